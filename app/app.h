@@ -1,0 +1,33 @@
+// Main window: start-up, layout, menus, palettes and colour commands.
+#pragma once
+#include "app/program.h"
+
+namespace cx {
+
+// Binds the main window's events to their handlers.
+void wireApp(Program& p);
+
+void Form_Load(Program& p);
+void Form1_Resize(Program& p);
+void Form_Unload(Program& p);
+void mnuExit_Click(Program& p);
+void mnuAbout_Click(Program& p);
+void mnuOneSize_click(Program& p);
+void mnuOpenSave_Click(Program& p);
+void mnuReOpen_Click(Program& p);
+
+// Palettes and colour commands.
+void ArrayColourReset(Program& p);
+void ColourReset(Program& p);
+void RndCol(Program& p);
+void setDrawColours(Program& p);
+
+// The defaults command ("rese&t").
+void mnuReset_Click(Program& p);
+// Default neighbour offsets.
+void ResetDST(Program& p);
+
+// An integer drawn as Int(r * n) + k after reseeding from the timer.
+int32_t drawInt(Program& p, int32_t n, int32_t k);
+
+} // namespace cx

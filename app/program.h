@@ -1,0 +1,212 @@
+// The whole program's state: its three windows with their controls and the
+// program-wide values that the subsystems share. Every handler and worker is
+// a free function over a Program, so tests and the driver can run any number
+// of independent instances.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/midi.h"
+#include "platform/plane.h"
+#include "platform/random.h"
+#include "platform/surface.h"
+#include "platform/table.h"
+
+namespace cx {
+
+// The sixteen nine-box rule arrays (elements 0..8).
+#define CX_NINE_BOX_ARRAYS(X) \
+    X(chkBirth) X(chkSurvival) X(chkReBirth) X(chkDeath) X(chkSin) X(chkXtra) X(chkXtra2) X(chkSimple) \
+    X(chkSimple1) X(chkSwt) X(chkSpark) X(chkItemp2) X(chkFreak) X(chkJunk) X(chkCW) X(chkCW1)
+
+// The forty single check boxes of the main window.
+#define CX_SINGLE_CHECKS(X) \
+    X(Check1) X(Check2) X(chkAl) X(chkBM) X(chkCO) X(chkColMin) X(chkCVON) X(chkFast1) X(chkFast2) \
+    X(chkFineS) X(chkFrameReal) X(chkJunkOn) X(chkMainH) X(chkMainOff) X(chkMF) X(chkMidi) X(chkMidiInv) \
+    X(chkMidiPlus) X(chkNoDraw) X(chkNT) X(chkOrigOr) X(chkOrxA) X(chkOrxC) X(ChkOrxD) X(chkOrxOn) \
+    X(chkOrxWWW) X(chkOrxx) X(chkSeed1) X(chkSemiLoad) X(chkSimpleD) X(chkSoft) X(chkStand) X(chkW1P) \
+    X(chkW2P) X(chkWild) X(chkWMore) X(chkWP) X(chkWW) X(chkXC) X(chkXoff)
+
+#define CX_FRAMES(X) \
+    X(Frame1) X(Frame2) X(Frame3) X(Frame4) X(Frame5) X(Frame6) X(Frame7) X(Frame8) X(Frame10) X(Frame12) \
+    X(Frame13) X(Frame14)
+
+#define CX_MENUS(X) \
+    X(mnuFiles) X(mnuOneSize) X(mnuAbout) X(mnuExit) X(mnuOpenSave) X(mnuReOpen) X(mnuReset) X(mnuRndOpen) \
+    X(tttttt)
+
+constexpr int FineCount = 439;
+
+// Colours the program uses by name.
+constexpr Colour FlagOn = 0xFF00;
+constexpr Colour FlagOff = SysWindowBackground;
+constexpr Colour FineNormalBack = 0xC0;
+constexpr Colour FineNormalFore = 0xC0FFFF;
+constexpr Colour RangeFore = 0xFFFF00;
+constexpr Colour FineMarkBack = 0xC0FFC0;
+constexpr Colour FamilyNormalBack = 0xC0FFFF;
+constexpr Colour FamilyMarkBack = 0xFFFFC0;
+
+// True for the fine parameters whose label back colour is a flag.
+bool isFlagParam(int n);
+// True for the ten pen-colour swatches 155..164.
+inline bool isSwatch(int n) { return n >= 155 && n <= 164; }
+// True for the ten range parameters with cyan text.
+bool isRangeParam(int n);
+
+struct MainWindow {
+    Form form{"Form1"};
+    ControlArray<Label> lblfine;
+    ControlArray<Label> lblClear;
+#define CX_DECL(n) ControlArray<CheckBox> n;
+    CX_NINE_BOX_ARRAYS(CX_DECL)
+#undef CX_DECL
+    ControlArray<CheckBox> chkCell; // 0..8 and 18..35
+#define CX_DECL(n) CheckBox* n = nullptr;
+    CX_SINGLE_CHECKS(CX_DECL)
+#undef CX_DECL
+#define CX_DECL(n) Frame* n = nullptr;
+    CX_FRAMES(CX_DECL)
+#undef CX_DECL
+#define CX_DECL(n) MenuItem* n = nullptr;
+    CX_MENUS(CX_DECL)
+#undef CX_DECL
+    CommandButton* cmdStart = nullptr;
+    Label* lblOn = nullptr;
+    Timer* Timer1 = nullptr;
+    Timer* Timer2 = nullptr;
+
+    // A named label of the main window (family labels, reset labels...);
+    // raises error 340 for a name that does not exist.
+    Label& label(const std::string& name) const;
+    CheckBox& check(const std::string& name, int index = -1) const;
+};
+
+struct CanvasWindow {
+    Form form{"Form2"};
+};
+
+struct DialogWindow {
+    Form form{"Form3"};
+    CommandButton* Command1 = nullptr; // "Save As"
+    CommandButton* Command3 = nullptr; // "Save"
+    CommandButton* Command4 = nullptr; // "Save Pict"
+    ListBox* Drive1 = nullptr;
+    ListBox* Dir1 = nullptr;
+    ListBox* File1 = nullptr;
+    TextBox* Text1 = nullptr;
+};
+
+class Program {
+public:
+    // folder: the program folder (without a trailing separator).
+    explicit Program(std::string folder, std::unique_ptr<MidiBackend> midi = nullptr);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // ---- windows -------------------------------------------------------
+    MainWindow f1;
+    CanvasWindow f2;
+    DialogWindow f3;
+    Surface& canvas() { return *f2.form.surface(); }
+    Form* formByName(const std::string& name);
+
+    // ---- services ------------------------------------------------------
+    Host host;
+    SeqFiles files;
+    Random rnd;
+    std::unique_ptr<MidiBackend> midi;
+    std::string programFolder;
+
+    void doEvents();
+    int msgBox(const std::string& text, int buttons = MbOkOnly, const std::string& title = "");
+    void setFocus(Control& c);
+    // Runs an event from outside (the front or a script): any run-time error
+    // that no trap caught is shown in a message box and the program goes on.
+    void guard(const std::function<void()>& f);
+    // The control that has the keyboard focus.
+    Control* focused = nullptr;
+    bool quitRequested = false;
+
+    // Procedures reachable by name (the driver's `call`), and named values
+    // and tables for queries. Each subsystem registers its own.
+    std::map<std::string, std::function<void(Program&, const std::vector<int>&)>> procedures;
+    std::map<std::string, std::function<std::string(Program&)>> variables;
+    std::map<std::string, std::function<std::string(Program&)>> tables;
+    // Planes by name.
+    CellPlane* planeByName(const std::string& name);
+
+    // ---- parameter store (main window) ----------------------------------
+    Table<int32_t, 0, 438> Fine;
+    // Caption and number of a fine parameter together.
+    void setFine(int n, int32_t v);
+
+    // ---- run state ------------------------------------------------------
+    bool Idle = false;
+    int32_t SettingsFlag = 0;
+    bool Timer1Tick = false, Timer2Tick = false;
+    int32_t SpeedExtra = 0;
+    int32_t CurrentParam = 0;
+    std::string CurrentFile;
+
+    // ---- cell planes ----------------------------------------------------
+    CellPlane CellNow, CellNext, CellPrev, CellPrev2, CellRegion, DrawGrid;
+
+    // ---- tables ---------------------------------------------------------
+    Table<int16_t, 0, 15> DelaySteps;
+    Table<int16_t, 0, 7> DelayFactors;
+    Table<int16_t, 0, 43> MidiInstruments;
+    Table<int32_t, 0, 7> ArrayColour;
+    Table<int32_t, 0, 9> DrawColour;
+    int32_t ColMinOff = 0;
+
+    // ---- rule families ----------------------------------------------------
+    Table<int32_t, 0, 8> SurviveMix, BirthMix, ReBirthMix, DeathMix;
+    Table<int32_t, 0, 35> RndWeightTab;
+
+    // ---- seeding ----------------------------------------------------------
+    int32_t SemiStep1 = 0, SemiStep2 = 0, SemiStep3 = 0;
+    int32_t SemiShift1 = 0, SemiShift2 = 0, SemiShift3 = 0;
+
+    // ---- canvas window and drawing tool -----------------------------------
+    bool DrawFileStarted = false;
+    int16_t OrigOrIndex = 0;
+    int32_t LastShift = 0;
+    int16_t StartX = 0, StartY = 0, PrevX = 0, PrevY = 0;
+    bool HasRubber = false;
+    uint32_t hMidiOut = 0;
+    // (canvas: further values here)
+
+    // ---- fine-parameter editing --------------------------------------------
+    bool FineClickBlocked = false;
+    // (editing: further values here)
+
+    // ---- generation engine ---------------------------------------------------
+    // (engine: run values that outlive a run here; per-run working values
+    // belong to the run itself)
+
+    // ---- settings files and dialog -------------------------------------------
+    // (files: values here)
+
+    // ---- rule families (randomiser, linked boxes, weights) -------------------
+    // (rules: values here)
+
+    // ---- presets, reset labels, keyboard tables -------------------------------
+    // (presets: values here)
+
+private:
+    void buildMainWindow();
+    void buildCanvasWindow();
+    void buildDialogWindow();
+    void registerQueries();
+};
+
+} // namespace cx

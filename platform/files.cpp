@@ -1,0 +1,197 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fnmatch.h>
+#include <unistd.h>
+#include <algorithm>
+
+#include "platform/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace cx {
+
+SeqFiles::~SeqFiles() { closeAll(); }
+
+int SeqFiles::freeFile() const {
+    int n = 1;
+    while (files_.count(n)) ++n;
+    return n;
+}
+
+static int errnoToError(int e) {
+    switch (e) {
+    case ENOENT: return ErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrPermissionDenied;
+    case ENOSPC: return ErrDiskFull;
+    default: return ErrPathFileAccess;
+    }
+}
+
+void SeqFiles::open(const std::string& path, FileMode mode, int number) {
+    if (number < 1 || number > 511) raise(ErrBadFileNumber);
+    if (files_.count(number)) raise(ErrFileAlreadyOpen);
+    if (path.empty()) raise(ErrBadFileNumber);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) raise(ErrPathFileAccess);
+    const char* m = mode == FileMode::Input ? "rb" : mode == FileMode::Output ? "wb" : "ab";
+    std::FILE* fp = std::fopen(path.c_str(), m);
+    if (!fp) {
+        int e = errno;
+        if (mode == FileMode::Input && e == ENOENT) {
+            // a missing file in an existing folder is "File not found"
+            std::string dir = dirName(path);
+            if (dir.empty() || folderExists(dir)) raise(ErrFileNotFound);
+        }
+        raise(errnoToError(e));
+    }
+    files_[number] = Open{fp, mode, path};
+}
+
+SeqFiles::Open& SeqFiles::get(int number) {
+    auto it = files_.find(number);
+    if (it == files_.end()) raise(ErrBadFileNumber);
+    return it->second;
+}
+
+const SeqFiles::Open* SeqFiles::find(int number) const {
+    auto it = files_.find(number);
+    return it == files_.end() ? nullptr : &it->second;
+}
+
+bool SeqFiles::isOpen(int number) const { return find(number) != nullptr; }
+
+void SeqFiles::close(int number) {
+    auto it = files_.find(number);
+    if (it == files_.end()) return;
+    std::FILE* fp = it->second.fp;
+    files_.erase(it);
+    if (std::fclose(fp) != 0) raise(ErrDiskFull);
+}
+
+void SeqFiles::closeAll() {
+    for (auto& [n, f] : files_) std::fclose(f.fp);
+    files_.clear();
+}
+
+void SeqFiles::writeLine(int number, const std::string& value) {
+    Open& f = get(number);
+    if (f.mode == FileMode::Input) raise(ErrBadFileMode);
+    if (std::fwrite(value.data(), 1, value.size(), f.fp) != value.size() || std::fwrite("\r\n", 1, 2, f.fp) != 2)
+        raise(ErrDiskFull);
+}
+
+void SeqFiles::writeQuoted(int number, const std::string& value) { writeLine(number, "\"" + value + "\""); }
+
+void SeqFiles::flush(int number) {
+    Open& f = get(number);
+    if (std::fflush(f.fp) != 0) raise(ErrDiskFull);
+}
+
+std::string SeqFiles::readValue(int number) {
+    Open& f = get(number);
+    if (f.mode != FileMode::Input) raise(ErrBadFileMode);
+    int c = std::fgetc(f.fp);
+    if (c == EOF) raise(ErrInputPastEnd);
+    std::string line;
+    while (c != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+        c = std::fgetc(f.fp);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // leading blanks are skipped as the reader of a value does
+    size_t b = 0;
+    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+    line.erase(0, b);
+    if (line.size() >= 2 && line.front() == '"') {
+        size_t q = line.find('"', 1);
+        if (q != std::string::npos) return line.substr(1, q - 1);
+    }
+    // an unquoted value ends at a comma, trailing blanks dropped
+    size_t comma = line.find(',');
+    if (comma != std::string::npos) line.erase(comma);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    return line;
+}
+
+bool SeqFiles::eof(int number) const {
+    const Open* f = find(number);
+    if (!f) raise(ErrBadFileNumber);
+    int c = std::fgetc(f->fp);
+    if (c == EOF) return true;
+    std::ungetc(c, f->fp);
+    return false;
+}
+
+void deleteFile(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) raise(ErrFileNotFound);
+    if (!fs::remove(path, ec)) raise(ErrPermissionDenied);
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool folderExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return folderExists(path);
+}
+
+std::vector<std::string> listFolder(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) out.push_back(it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::string baseName(const std::string& path) {
+    size_t s = path.find_last_of('/');
+    return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+std::string dirName(const std::string& path) {
+    size_t s = path.find_last_of('/');
+    if (s == std::string::npos) return {};
+    if (s == 0) return "/";
+    return path.substr(0, s);
+}
+
+std::string executableFolder() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path().string();
+    return p.parent_path().string();
+}
+
+} // namespace cx

@@ -1,0 +1,73 @@
+// Sequential text files with one value per line (CR LF), as the program's
+// settings and drawing files use them, plus deletion and folder listing.
+#pragma once
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace cx {
+
+enum class FileMode { Input, Output, Append };
+
+class SeqFiles {
+public:
+    SeqFiles() = default;
+    ~SeqFiles();
+    SeqFiles(const SeqFiles&) = delete;
+    SeqFiles& operator=(const SeqFiles&) = delete;
+
+    // The next free file number.
+    int freeFile() const;
+    // Open a file under a number; raises File not found (53), Path not found
+    // (76), Permission denied (70), Path/File access error (75) or File
+    // already open (55).
+    void open(const std::string& path, FileMode mode, int number);
+    void close(int number);
+    void closeAll();
+    bool isOpen(int number) const;
+
+    // Write one value as a line ended by CR LF.
+    void writeLine(int number, const std::string& value);
+    // Write a text value in double quotes as a line.
+    void writeQuoted(int number, const std::string& value);
+    // Read the next value: one line, without its line end, without the
+    // double quotes around a quoted value. Input past end of file (62).
+    std::string readValue(int number);
+    bool eof(int number) const;
+    // Flush an output file to disk and report a failed write as an error
+    // (Disk full, 61).
+    void flush(int number);
+
+private:
+    struct Open {
+        std::FILE* fp = nullptr;
+        FileMode mode;
+        std::string path;
+    };
+    Open& get(int number);
+    const Open* find(int number) const;
+    std::map<int, Open> files_;
+};
+
+// Delete a file; File not found (53) when there is none.
+void deleteFile(const std::string& path);
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+// Create a folder (and its parents); false when it cannot be made.
+bool makeFolder(const std::string& path);
+// The names (not paths) of the files in a folder whose name matches a
+// pattern such as "*.ilf" (case-insensitive), sorted.
+std::vector<std::string> listFolder(const std::string& folder, const std::string& pattern);
+// The sub-folder names of a folder, sorted.
+std::vector<std::string> listSubfolders(const std::string& folder);
+// Join a folder and a bare name.
+std::string joinPath(const std::string& folder, const std::string& name);
+// The last component of a path.
+std::string baseName(const std::string& path);
+// The folder of a path, without a trailing separator.
+std::string dirName(const std::string& path);
+// The folder of the running executable, without a trailing separator.
+std::string executableFolder();
+
+} // namespace cx

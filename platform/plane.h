@@ -1,0 +1,55 @@
+// A byte plane indexed (x, y) over xmin..xmax, ymin..ymax, row after row
+// with x varying fastest. A read outside the plane gives 0 and a write
+// outside is dropped, so no index can leave the allocation.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cx {
+
+class CellPlane {
+public:
+    CellPlane() = default;
+    // Bounds -margin .. w + margin and -margin .. h + margin, all cells 0.
+    void create(int w, int h, int margin = 180) { createBounds(-margin, w + margin, -margin, h + margin); }
+    void createBounds(int xmin, int xmax, int ymin, int ymax);
+    void clear() { data_.clear(); xmin_ = ymin_ = 0; xmax_ = ymax_ = -1; stride_ = 0; }
+
+    int xmin() const { return xmin_; }
+    int xmax() const { return xmax_; }
+    int ymin() const { return ymin_; }
+    int ymax() const { return ymax_; }
+    int stride() const { return stride_; }
+    bool empty() const { return data_.empty(); }
+    bool sameBounds(const CellPlane& o) const {
+        return xmin_ == o.xmin_ && xmax_ == o.xmax_ && ymin_ == o.ymin_ && ymax_ == o.ymax_;
+    }
+    bool inside(int x, int y) const { return x >= xmin_ && x <= xmax_ && y >= ymin_ && y <= ymax_; }
+
+    uint8_t get(int x, int y) const { return inside(x, y) ? data_[offset(x, y)] : 0; }
+    // Stores the low 8 bits of v.
+    void set(int x, int y, int32_t v) {
+        if (inside(x, y)) data_[offset(x, y)] = static_cast<uint8_t>(v);
+    }
+    // Unchecked access for paths whose reach was checked in advance.
+    uint8_t rawGet(int x, int y) const { return data_[offset(x, y)]; }
+    void rawSet(int x, int y, int32_t v) { data_[offset(x, y)] = static_cast<uint8_t>(v); }
+    size_t offset(int x, int y) const {
+        return static_cast<size_t>(y - ymin_) * static_cast<size_t>(stride_) + static_cast<size_t>(x - xmin_);
+    }
+    std::vector<uint8_t>& bytes() { return data_; }
+    const std::vector<uint8_t>& bytes() const { return data_; }
+
+    // Re-create at new bounds keeping the cells that lie in both.
+    void reshape(int xmin, int xmax, int ymin, int ymax);
+    // 64-bit FNV-1a of the bytes in memory order.
+    uint64_t hash() const;
+
+private:
+    int xmin_ = 0, xmax_ = -1, ymin_ = 0, ymax_ = -1;
+    int stride_ = 0;
+    std::vector<uint8_t> data_;
+};
+
+} // namespace cx

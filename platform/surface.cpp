@@ -1,0 +1,182 @@
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/arith.h"
+
+namespace cx {
+
+namespace {
+int rnd(double v) {
+    double r = roundHalfEven(v);
+    if (r > 1e6) return 1000000;
+    if (r < -1e6) return -1000000;
+    if (std::isnan(r)) return 0;
+    return static_cast<int>(r);
+}
+} // namespace
+
+Surface::Surface(int width, int height, int32_t background)
+    : w_(std::max(0, width)), h_(std::max(0, height)), back_(background) {
+    pix_.assign(static_cast<size_t>(w_) * h_, back_);
+    mark_.assign(pix_.size(), 0);
+}
+
+void Surface::resize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == w_ && height == h_) return;
+    std::vector<int32_t> n(static_cast<size_t>(width) * height, back_);
+    int cw = std::min(w_, width), ch = std::min(h_, height);
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(pix_.begin() + static_cast<size_t>(y) * w_, cw, n.begin() + static_cast<size_t>(y) * width);
+    pix_.swap(n);
+    w_ = width;
+    h_ = height;
+    mark_.assign(pix_.size(), 0);
+    shape_ = 0;
+    touch();
+}
+
+void Surface::cls() {
+    std::fill(pix_.begin(), pix_.end(), back_);
+    touch();
+}
+
+void Surface::beginShape() {
+    if (++shape_ == 0) {
+        std::fill(mark_.begin(), mark_.end(), 0);
+        shape_ = 1;
+    }
+    touch();
+}
+
+// Every pixel is written at most once per shape, so that an inverted shape
+// drawn twice restores the image exactly.
+void Surface::plot(int x, int y, int32_t colour) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    size_t i = static_cast<size_t>(y) * w_ + x;
+    if (mark_[i] == shape_) return;
+    mark_[i] = shape_;
+    if (drawMode_ == DrawInvert) pix_[i] = static_cast<int32_t>(~static_cast<uint32_t>(pix_[i]) & 0xFFFFFFu);
+    else pix_[i] = colour;
+}
+
+// A dot of the pen width: a square of width w whose top-left pixel lies
+// (w-1)/2 pixels up and left of the point.
+void Surface::stamp(int x, int y, int32_t colour) {
+    int w = drawWidth_;
+    int off = (w - 1) / 2;
+    for (int dy = 0; dy < w; ++dy)
+        for (int dx = 0; dx < w; ++dx) plot(x - off + dx, y - off + dy, colour);
+}
+
+void Surface::fillSpan(int y, int x1, int x2, int32_t colour) {
+    if (y < 0 || y >= h_) return;
+    if (x1 > x2) std::swap(x1, x2);
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, w_ - 1);
+    for (int x = x1; x <= x2; ++x) plot(x, y, colour);
+}
+
+void Surface::pset(double x, double y, int32_t colour) {
+    beginShape();
+    stamp(rnd(x), rnd(y), colour);
+}
+
+void Surface::line(double fx1, double fy1, double fx2, double fy2, int32_t colour) {
+    beginShape();
+    int x1 = rnd(fx1), y1 = rnd(fy1), x2 = rnd(fx2), y2 = rnd(fy2);
+    // Bresenham over the whole segment, both ends included
+    long dx = std::labs(static_cast<long>(x2) - x1), dy = -std::labs(static_cast<long>(y2) - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    long err = dx + dy;
+    int x = x1, y = y1;
+    // Coordinates are held within +-1000000, so the walk stays bounded.
+    for (;;) {
+        stamp(x, y, colour);
+        if (x == x2 && y == y2) break;
+        long e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+}
+
+void Surface::box(double fx1, double fy1, double fx2, double fy2, int32_t colour) {
+    beginShape();
+    int x1 = rnd(fx1), y1 = rnd(fy1), x2 = rnd(fx2), y2 = rnd(fy2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    // outline first (pen width), then the inside with the fill colour
+    for (int x = std::max(x1, -drawWidth_); x <= std::min(x2, w_ + drawWidth_); ++x) {
+        stamp(x, y1, colour);
+        stamp(x, y2, colour);
+    }
+    for (int y = std::max(y1, -drawWidth_); y <= std::min(y2, h_ + drawWidth_); ++y) {
+        stamp(x1, y, colour);
+        stamp(x2, y, colour);
+    }
+    if (fillStyle_ == FillSolid)
+        for (int y = std::max(y1 + 1, 0); y <= std::min(y2 - 1, h_ - 1); ++y) fillSpan(y, x1 + 1, x2 - 1, fill_);
+}
+
+void Surface::boxFill(double fx1, double fy1, double fx2, double fy2, int32_t colour) {
+    beginShape();
+    int x1 = rnd(fx1), y1 = rnd(fy1), x2 = rnd(fx2), y2 = rnd(fy2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = std::max(y1, 0); y <= std::min(y2, h_ - 1); ++y) fillSpan(y, x1, x2, colour);
+}
+
+void Surface::circle(double fcx, double fcy, double radius, int32_t colour) {
+    beginShape();
+    int cx = rnd(fcx), cy = rnd(fcy);
+    double rr = std::fabs(radius);
+    if (!std::isfinite(rr)) return;
+    int r = rnd(std::min(rr, 1e6));
+    // Outline: midpoint circle, each octant point stamped with the pen.
+    int x = r, y = 0, err = 1 - r;
+    std::vector<std::pair<int, int>> outline;
+    while (x >= y) {
+        const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+        for (auto& p : pts) outline.emplace_back(cx + p[0], cy + p[1]);
+        ++y;
+        if (err < 0) err += 2 * y + 1;
+        else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+    for (auto& p : outline) {
+        if (p.first < -drawWidth_ - 1 || p.second < -drawWidth_ - 1 || p.first > w_ + drawWidth_ || p.second > h_ + drawWidth_) continue;
+        stamp(p.first, p.second, colour);
+    }
+    if (fillStyle_ == FillSolid && r > 0) {
+        // inside: the pixels strictly within the radius, after the outline so
+        // that the outline keeps its colour
+        long long r2 = static_cast<long long>(r) * r;
+        for (int dy = -r + 1; dy <= r - 1; ++dy) {
+            int yy = cy + dy;
+            if (yy < 0 || yy >= h_) continue;
+            long long rem = r2 - static_cast<long long>(dy) * dy;
+            int half = static_cast<int>(std::floor(std::sqrt(static_cast<double>(rem))));
+            while (static_cast<long long>(half) * half >= rem && half > 0) --half;
+            fillSpan(yy, cx - half, cx + half, fill_);
+        }
+    }
+}
+
+int64_t Surface::point(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return -1;
+    return pix_[static_cast<size_t>(y) * w_ + x];
+}
+
+void Surface::copyFrom(const Surface& o) {
+    int cw = std::min(w_, o.w_), ch = std::min(h_, o.h_);
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(o.pix_.begin() + static_cast<size_t>(y) * o.w_, cw, pix_.begin() + static_cast<size_t>(y) * w_);
+    touch();
+}
+
+} // namespace cx

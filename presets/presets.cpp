@@ -1,0 +1,7 @@
+#include "presets/presets.h"
+
+namespace cx {
+
+void wirePresets(Program& p) { (void)p; }
+
+} // namespace cx

@@ -1,0 +1,612 @@
+#include "tests/driver/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "platform/arith.h"
+#include "platform/bmp.h"
+
+namespace cx {
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream is(line);
+    std::string s;
+    while (is >> s) w.push_back(s);
+    return w;
+}
+
+bool parseInt(const std::string& s, long long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long r = std::strtoll(s.c_str(), &end, 0);
+    if (errno || *end) return false;
+    v = r;
+    return true;
+}
+
+bool parseReal(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double r = std::strtod(s.c_str(), &end);
+    if (*end) return false;
+    v = r;
+    return true;
+}
+
+std::string boolText(bool b) { return b ? "True" : "False"; }
+
+std::string escapeNewlines(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '\n') o += "\\n";
+        else if (c == '\r') continue;
+        else o += c;
+    }
+    return o;
+}
+
+// The character a key produces, or 0 for none.
+int keyChar(int code, int shift) {
+    if (shift & AltMask) return 0;
+    bool sh = shift & ShiftMask, ctrl = shift & CtrlMask;
+    if (code >= 'A' && code <= 'Z') {
+        if (ctrl) return code - 'A' + 1;
+        return sh ? code : code + 32;
+    }
+    if (ctrl) return 0;
+    if (code >= '0' && code <= '9') {
+        static const char shifted[] = ")!@#$%^&*(";
+        return sh ? shifted[code - '0'] : code;
+    }
+    switch (code) {
+    case 8: return 8;
+    case 9: return 9;
+    case 13: return 13;
+    case 27: return 27;
+    case 32: return 32;
+    case 186: return sh ? ':' : ';';
+    case 187: return sh ? '+' : '=';
+    case 188: return sh ? '<' : ',';
+    case 189: return sh ? '_' : '-';
+    case 190: return sh ? '>' : '.';
+    case 191: return sh ? '?' : '/';
+    case 192: return sh ? '~' : '`';
+    case 219: return sh ? '{' : '[';
+    case 220: return sh ? '|' : '\\';
+    case 221: return sh ? '}' : ']';
+    case 222: return sh ? '"' : '\'';
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::string driverHelp() {
+    return R"(cerulox-drive [--folder DIR] [--seed N] [--canvas W H] [--max-yields N] [SCRIPT]
+Runs Cerulox headless from a script (standard input when no SCRIPT is given),
+one command a line; '#' starts a comment. CONTROL is name or name(index),
+optionally prefixed by its form (Form2.name); forms are Form1, Form2, Form3.
+Commands:
+  load                          start-up (Form_Load)
+  click CONTROL                 Click event (a check box toggles as a user's click)
+  dblclick CONTROL              DblClick event
+  press CONTROL BUTTON SHIFT    a user's click: MouseDown, MouseUp, Click
+  dpress CONTROL BUTTON SHIFT   a user's double click: MouseDown, MouseUp, Click, DblClick, MouseUp
+  down|up|move CONTROL BUTTON SHIFT X Y   mouse events with position
+  set CONTROL VALUE             a check box's value set by code
+  keydown CODE SHIFT            KeyDown to the window with the focus
+  keypress CHAR                 KeyPress (a character or its decimal code)
+  key CODE SHIFT                a whole keystroke: KeyDown, then KeyPress when the key has a character
+  tick TIMER                    a timer's tick
+  resize FORM W H               inner size in pixels
+  state FORM normal|minimized|maximized
+  run N                         click cmdStart; click it again at the yield after N generations
+  at K COMMAND                  run COMMAND inside the K-th yield of the next run
+  answer ok|yes|no|cancel       the answer of the next message box (default: its default button)
+  call NAME [ARG...]            call a procedure by name with integer arguments
+  savebmp FILE                  the canvas image as a BMP
+Queries (one line each):
+  get CONTROL PROPERTY          caption value backcolor forecolor backstyle visible enabled checked
+                                left top width height scalewidth scaleheight interval text path
+                                items listindex windowstate loaded fillcolor fillstyle drawmode drawwidth
+  fine N | var NAME | table NAME
+  cell PLANE X Y | bounds PLANE | hash PLANE | hash canvas | pixel X Y
+  messages                      message boxes since the last query ('(none)' when none)
+  midi                          MIDI short messages since the last query, hex ('(none)' when none)
+  focus                         the control with the keyboard focus
+  yields                        yields of the last command
+  echo TEXT                     prints TEXT
+)";
+}
+
+Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
+    std::string folder = opts_.folder;
+    if (folder.empty()) {
+        char tmpl[] = "/tmp/cerulox-drive-XXXXXX";
+        char* d = mkdtemp(tmpl);
+        if (!d) throw std::runtime_error("cannot create a temporary folder");
+        tempFolder_ = d;
+        folder = tempFolder_;
+    } else {
+        makeFolder(folder);
+    }
+    auto rec = std::make_unique<RecordingMidi>();
+    midi_ = rec.get();
+    p_ = std::make_unique<Program>(folder, std::move(rec));
+    Program& p = *p_;
+    p.rnd.seed(opts_.seed);
+    // a deterministic timer: it moves a little with every reading
+    auto counter = std::make_shared<double>(0.0);
+    p.rnd.timer = [counter] { return *counter += 0.015625; };
+    if (opts_.canvasW >= 0 && opts_.canvasH >= 0) p.f2.form.setInnerSize(opts_.canvasW, opts_.canvasH);
+    p.host.pump = [this] { pump(); };
+    p.host.msgBox = [this](const std::string& text, int buttons, const std::string&) {
+        messages.push_back(text);
+        if (!answers_.empty()) {
+            int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        }
+        return defaultAnswer(buttons);
+    };
+}
+
+Driver::~Driver() {
+    p_.reset();
+    if (!tempFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempFolder_, ec);
+    }
+}
+
+bool Driver::fail(const std::string& msg) {
+    error_ = msg;
+    return false;
+}
+
+void Driver::pump() {
+    ++yields_;
+    if (yields_ > opts_.maxYields) {
+        if (!runaway_) std::fprintf(stderr, "cerulox-drive: run still going after %ld yields: stopped\n", opts_.maxYields);
+        runaway_ = true;
+        p_->Idle = true;
+        return;
+    }
+    // run the commands scheduled for this yield, in script order
+    for (size_t i = 0; i < scheduled_.size();) {
+        if (scheduled_[i].at == yields_) {
+            std::string line = scheduled_[i].line;
+            scheduled_.erase(scheduled_.begin() + static_cast<long>(i));
+            std::ostringstream sink;
+            std::ostream& o = out_ ? *out_ : sink;
+            if (!exec(splitWords(line), line, o, true))
+                std::fprintf(stderr, "cerulox-drive: scheduled command failed: %s: %s\n", line.c_str(), error_.c_str());
+        } else {
+            ++i;
+        }
+    }
+}
+
+Control* Driver::findControl(const std::string& specIn) {
+    std::string spec = specIn;
+    Form* only = nullptr;
+    size_t dot = spec.find('.');
+    if (dot != std::string::npos) {
+        only = p_->formByName(spec.substr(0, dot));
+        if (!only) return nullptr;
+        spec = spec.substr(dot + 1);
+    }
+    std::string name = spec;
+    int index = -1;
+    size_t lp = spec.find('(');
+    if (lp != std::string::npos) {
+        if (spec.back() != ')') return nullptr;
+        name = spec.substr(0, lp);
+        long long v;
+        if (!parseInt(spec.substr(lp + 1, spec.size() - lp - 2), v)) return nullptr;
+        index = static_cast<int>(v);
+    }
+    if (!only && index < 0)
+        if (Form* f = p_->formByName(name)) return f;
+    for (Form* f : {&p_->f1.form, &p_->f2.form, &p_->f3.form}) {
+        if (only && f != only) continue;
+        if (Control* c = f->find(name, index)) return c;
+    }
+    return nullptr;
+}
+
+bool Driver::execLine(const std::string& rawLine, std::ostream& out) {
+    std::string line = rawLine;
+    size_t hash = line.find('#');
+    // '#' starts a comment unless it is a keypress of that character
+    auto words0 = splitWords(line);
+    if (!(words0.size() >= 2 && words0[0] == "keypress" && words0[1] == "#") && hash != std::string::npos)
+        line = line.substr(0, hash);
+    auto words = splitWords(line);
+    if (words.empty()) return true;
+    out_ = &out;
+    if (words[0] != "at" && words[0] != "answer") {
+        yields_ = 0;
+    }
+    bool ok = exec(words, line, out, false);
+    if (words[0] != "at" && words[0] != "answer" && yields_ > 0 && !scheduled_.empty()) {
+        for (auto& s : scheduled_)
+            std::fprintf(stderr, "cerulox-drive: scheduled command never ran (yield %ld of %ld): %s\n", s.at, yields_, s.line.c_str());
+        scheduled_.clear();
+    }
+    return ok;
+}
+
+bool Driver::execScript(const std::string& script, std::ostream& out) {
+    std::istringstream is(script);
+    std::string line;
+    int n = 0;
+    while (std::getline(is, line)) {
+        ++n;
+        if (!execLine(line, out)) {
+            error_ = "line " + std::to_string(n) + ": " + error_;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Driver::run(const std::string& script) {
+    std::ostringstream os;
+    if (!execScript(script, os)) throw std::runtime_error(error_);
+    return os.str();
+}
+
+bool Driver::exec(const std::vector<std::string>& w, const std::string& line, std::ostream& out, bool nested) {
+    Program& p = *p_;
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n) { return w.size() == n; };
+    auto ctl = [&](const std::string& s) -> Control* { return findControl(s); };
+    long long a = 0, b = 0;
+    double x = 0, y = 0;
+
+    if (cmd == "echo") {
+        out << line.substr(line.find("echo") + 4 + (line.size() > line.find("echo") + 4 ? 1 : 0)) << "\n";
+        return true;
+    }
+    if (cmd == "load") {
+        if (!need(1)) return fail("usage: load");
+        p.guard([&] {
+            if (p.f1.form.onLoad) p.f1.form.onLoad();
+        });
+        return true;
+    }
+    if (cmd == "click" || cmd == "dblclick") {
+        if (!need(2)) return fail("usage: " + cmd + " CONTROL");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        p.guard([&] {
+            if (cmd == "click") {
+                if (c->kind() == Kind::CheckBox) static_cast<CheckBox*>(c)->userClick();
+                else if (c->onClick) c->onClick();
+            } else if (c->onDblClick) {
+                c->onDblClick();
+            }
+        });
+        return true;
+    }
+    if (cmd == "press" || cmd == "dpress") {
+        if (!need(4) || !parseInt(w[2], a) || !parseInt(w[3], b)) return fail("usage: " + cmd + " CONTROL BUTTON SHIFT");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        int btn = static_cast<int>(a), sh = static_cast<int>(b);
+        auto fire = [&](const MouseHandler& h) {
+            if (h) p.guard([&] { h(btn, sh, 0, 0); });
+        };
+        fire(c->onMouseDown);
+        fire(c->onMouseUp);
+        if (btn == LeftButton || btn == RightButton) {
+            p.guard([&] {
+                if (c->kind() == Kind::CheckBox) static_cast<CheckBox*>(c)->userClick();
+                else if (c->onClick) c->onClick();
+            });
+        }
+        if (cmd == "dpress") {
+            if (c->onDblClick) p.guard([&] { c->onDblClick(); });
+            fire(c->onMouseUp);
+        }
+        return true;
+    }
+    if (cmd == "down" || cmd == "up" || cmd == "move") {
+        if (!need(6) || !parseInt(w[2], a) || !parseInt(w[3], b) || !parseReal(w[4], x) || !parseReal(w[5], y))
+            return fail("usage: " + cmd + " CONTROL BUTTON SHIFT X Y");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        const MouseHandler& h = cmd == "down" ? c->onMouseDown : cmd == "up" ? c->onMouseUp : c->onMouseMove;
+        if (h) p.guard([&] { h(static_cast<int>(a), static_cast<int>(b), x, y); });
+        return true;
+    }
+    if (cmd == "set") {
+        if (!need(3) || !parseInt(w[2], a)) return fail("usage: set CONTROL VALUE");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        if (c->kind() != Kind::CheckBox) return fail("not a check box: " + w[1]);
+        p.guard([&] { static_cast<CheckBox*>(c)->setValue(static_cast<int16_t>(a)); });
+        return true;
+    }
+    if (cmd == "keydown" || cmd == "key") {
+        if (!need(3) || !parseInt(w[1], a) || !parseInt(w[2], b)) return fail("usage: " + cmd + " CODE SHIFT");
+        Form* target = (p.focused && p.focused->form() == &p.f2.form) ? &p.f2.form : &p.f1.form;
+        if (target->onKeyDown) p.guard([&] { target->onKeyDown(static_cast<int>(a), static_cast<int>(b)); });
+        if (cmd == "key") {
+            int ch = keyChar(static_cast<int>(a), static_cast<int>(b));
+            Form* t2 = (p.focused && p.focused->form() == &p.f2.form) ? &p.f2.form : &p.f1.form;
+            if (ch && t2->onKeyPress) p.guard([&] { t2->onKeyPress(ch); });
+        }
+        return true;
+    }
+    if (cmd == "keypress") {
+        if (!need(2)) return fail("usage: keypress CHAR");
+        int ch;
+        if (w[1].size() == 1) ch = static_cast<unsigned char>(w[1][0]);
+        else if (parseInt(w[1], a) && a >= 0 && a < 256) ch = static_cast<int>(a);
+        else return fail("bad character: " + w[1]);
+        Form* target = (p.focused && p.focused->form() == &p.f2.form) ? &p.f2.form : &p.f1.form;
+        if (target->onKeyPress) p.guard([&] { target->onKeyPress(ch); });
+        return true;
+    }
+    if (cmd == "tick") {
+        if (!need(2)) return fail("usage: tick TIMER");
+        Control* c = ctl(w[1]);
+        if (!c || c->kind() != Kind::Timer) return fail("unknown timer: " + w[1]);
+        p.guard([&] { static_cast<Timer*>(c)->tick(); });
+        return true;
+    }
+    if (cmd == "resize") {
+        if (!need(4) || !parseInt(w[2], a) || !parseInt(w[3], b) || a < 0 || b < 0) return fail("usage: resize FORM W H");
+        Form* f = p.formByName(w[1]);
+        if (!f) return fail("unknown form: " + w[1]);
+        p.guard([&] { f->setInnerSize(static_cast<int>(a), static_cast<int>(b)); });
+        return true;
+    }
+    if (cmd == "state") {
+        if (!need(3)) return fail("usage: state FORM normal|minimized|maximized");
+        Form* f = p.formByName(w[1]);
+        if (!f) return fail("unknown form: " + w[1]);
+        int s = w[2] == "normal" ? StateNormal : w[2] == "minimized" ? StateMinimized : w[2] == "maximized" ? StateMaximized : -1;
+        if (s < 0) return fail("bad state: " + w[2]);
+        p.guard([&] { f->setWindowState(s); });
+        return true;
+    }
+    if (cmd == "run") {
+        if (!need(2) || !parseInt(w[1], a) || a < 0) return fail("usage: run N");
+        if (nested) return fail("run cannot be scheduled");
+        scheduled_.push_back({static_cast<long>(a) + 1, "click cmdStart"});
+        p.guard([&] {
+            if (p.f1.cmdStart->onClick) p.f1.cmdStart->onClick();
+        });
+        return true;
+    }
+    if (cmd == "at") {
+        if (w.size() < 3 || !parseInt(w[1], a) || a < 1) return fail("usage: at K COMMAND");
+        size_t pos = line.find(w[1], line.find("at") + 2) + w[1].size();
+        std::string rest = line.substr(pos);
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        scheduled_.push_back({static_cast<long>(a), rest});
+        return true;
+    }
+    if (cmd == "answer") {
+        if (!need(2)) return fail("usage: answer ok|yes|no|cancel");
+        int ans = w[1] == "ok" ? AnsOk : w[1] == "yes" ? AnsYes : w[1] == "no" ? AnsNo : w[1] == "cancel" ? AnsCancel : 0;
+        if (!ans) return fail("bad answer: " + w[1]);
+        answers_.push_back(ans);
+        return true;
+    }
+    if (cmd == "call") {
+        if (w.size() < 2) return fail("usage: call NAME [ARG...]");
+        auto it = p.procedures.find(w[1]);
+        if (it == p.procedures.end()) return fail("unknown procedure: " + w[1]);
+        std::vector<int> args;
+        for (size_t i = 2; i < w.size(); ++i) {
+            if (!parseInt(w[i], a)) return fail("bad argument: " + w[i]);
+            args.push_back(static_cast<int>(a));
+        }
+        p.guard([&] { it->second(p, args); });
+        return true;
+    }
+    if (cmd == "savebmp") {
+        if (!need(2)) return fail("usage: savebmp FILE");
+        try {
+            writeBmp(w[1], p.canvas());
+        } catch (const RunError& e) {
+            return fail(std::string("cannot write ") + w[1] + ": " + e.what());
+        }
+        return true;
+    }
+    // ---- queries ----
+    if (cmd == "get") {
+        if (!need(3)) return fail("usage: get CONTROL PROPERTY");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        std::string prop = lowerCase(w[2]);
+        std::string v;
+        bool known = true;
+        auto* label = dynamic_cast<Label*>(c);
+        auto* check = dynamic_cast<CheckBox*>(c);
+        auto* button = dynamic_cast<CommandButton*>(c);
+        auto* frame = dynamic_cast<Frame*>(c);
+        auto* menu = dynamic_cast<MenuItem*>(c);
+        auto* timer = dynamic_cast<Timer*>(c);
+        auto* form = dynamic_cast<Form*>(c);
+        auto* text = dynamic_cast<TextBox*>(c);
+        auto* list = dynamic_cast<ListBox*>(c);
+        if (prop == "caption") {
+            if (label) v = label->caption();
+            else if (check) v = check->caption();
+            else if (button) v = button->caption();
+            else if (frame) v = frame->caption();
+            else if (menu) v = menu->caption();
+            else if (form) v = form->caption();
+            else known = false;
+        } else if (prop == "value") {
+            if (check) v = std::to_string(check->value());
+            else known = false;
+        } else if (prop == "backcolor") {
+            if (label) v = std::to_string(label->backColor());
+            else if (check) v = std::to_string(check->backColor());
+            else if (frame) v = std::to_string(frame->backColor());
+            else if (form) v = std::to_string(form->surface() ? form->surface()->backColor() : form->backColor());
+            else known = false;
+        } else if (prop == "forecolor") {
+            if (label) v = std::to_string(label->foreColor());
+            else if (form) v = std::to_string(form->surface() ? form->surface()->foreColor() : form->foreColor());
+            else known = false;
+        } else if (prop == "fillcolor") {
+            if (form) v = std::to_string(form->surface() ? form->surface()->fillColor() : form->fillColor());
+            else known = false;
+        } else if (prop == "fillstyle") {
+            if (form) v = std::to_string(form->surface() ? form->surface()->fillStyle() : form->fillStyle());
+            else known = false;
+        } else if (prop == "drawmode") {
+            if (form && form->surface()) v = std::to_string(form->surface()->drawMode());
+            else known = false;
+        } else if (prop == "drawwidth") {
+            if (form && form->surface()) v = std::to_string(form->surface()->drawWidth());
+            else known = false;
+        } else if (prop == "backstyle") {
+            if (label) v = std::to_string(label->backStyle());
+            else known = false;
+        } else if (prop == "visible") {
+            v = boolText(c->visible());
+        } else if (prop == "enabled") {
+            v = boolText(c->enabled());
+        } else if (prop == "checked") {
+            if (menu) v = boolText(menu->checked());
+            else known = false;
+        } else if (prop == "interval") {
+            if (timer) v = std::to_string(timer->interval());
+            else known = false;
+        } else if (prop == "left" || prop == "top" || prop == "width" || prop == "height" || prop == "scalewidth" ||
+                   prop == "scaleheight") {
+            if (!form) known = false;
+            else {
+                double d = prop == "left" ? form->left() : prop == "top" ? form->top() : prop == "width" ? form->width()
+                         : prop == "height" ? form->height() : prop == "scalewidth" ? form->scaleWidth() : form->scaleHeight();
+                v = numText(d);
+            }
+        } else if (prop == "windowstate") {
+            if (form) v = std::to_string(form->windowState());
+            else known = false;
+        } else if (prop == "loaded") {
+            if (form) v = boolText(form->loaded());
+            else known = false;
+        } else if (prop == "text") {
+            if (text) v = text->text();
+            else known = false;
+        } else if (prop == "path") {
+            if (list) v = list->path();
+            else known = false;
+        } else if (prop == "items") {
+            if (!list) known = false;
+            else
+                for (size_t i = 0; i < list->items().size(); ++i) v += (i ? " " : "") + list->items()[i];
+        } else if (prop == "listindex") {
+            if (list) v = std::to_string(list->listIndex());
+            else known = false;
+        } else {
+            return fail("unknown property: " + w[2]);
+        }
+        if (!known) return fail("property " + w[2] + " does not apply to " + w[1]);
+        out << v << "\n";
+        return true;
+    }
+    if (cmd == "fine") {
+        if (!need(2) || !parseInt(w[1], a) || a < 0 || a > 438) return fail("usage: fine N (0..438)");
+        out << p.Fine[a] << "\n";
+        return true;
+    }
+    if (cmd == "var" || cmd == "table") {
+        if (!need(2)) return fail("usage: " + cmd + " NAME");
+        auto& m = cmd == "var" ? p.variables : p.tables;
+        auto it = m.find(w[1]);
+        if (it == m.end()) return fail("unknown " + cmd + ": " + w[1]);
+        out << it->second(p) << "\n";
+        return true;
+    }
+    if (cmd == "cell") {
+        if (!need(4) || !parseInt(w[2], a) || !parseInt(w[3], b)) return fail("usage: cell PLANE X Y");
+        CellPlane* pl = p.planeByName(w[1]);
+        if (!pl) return fail("unknown plane: " + w[1]);
+        if (!pl->inside(static_cast<int>(a), static_cast<int>(b))) return fail("cell outside the plane: " + w[2] + " " + w[3]);
+        out << static_cast<int>(pl->get(static_cast<int>(a), static_cast<int>(b))) << "\n";
+        return true;
+    }
+    if (cmd == "bounds") {
+        if (!need(2)) return fail("usage: bounds PLANE");
+        CellPlane* pl = p.planeByName(w[1]);
+        if (!pl) return fail("unknown plane: " + w[1]);
+        out << pl->xmin() << " " << pl->xmax() << " " << pl->ymin() << " " << pl->ymax() << "\n";
+        return true;
+    }
+    if (cmd == "hash") {
+        if (!need(2)) return fail("usage: hash PLANE|canvas");
+        uint64_t h;
+        if (lowerCase(w[1]) == "canvas") {
+            h = 0xcbf29ce484222325ull;
+            for (int32_t px : p.canvas().pixels())
+                for (int i = 0; i < 4; ++i) {
+                    h ^= (static_cast<uint32_t>(px) >> (8 * i)) & 0xFF;
+                    h *= 0x100000001b3ull;
+                }
+        } else {
+            CellPlane* pl = p.planeByName(w[1]);
+            if (!pl) return fail("unknown plane: " + w[1]);
+            h = pl->hash();
+        }
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+        out << buf << "\n";
+        return true;
+    }
+    if (cmd == "pixel") {
+        if (!need(3) || !parseInt(w[1], a) || !parseInt(w[2], b)) return fail("usage: pixel X Y");
+        out << p.canvas().point(static_cast<int>(a), static_cast<int>(b)) << "\n";
+        return true;
+    }
+    if (cmd == "messages") {
+        if (!need(1)) return fail("usage: messages");
+        if (messages.empty()) out << "(none)\n";
+        for (auto& m : messages) out << escapeNewlines(m) << "\n";
+        messages.clear();
+        return true;
+    }
+    if (cmd == "midi") {
+        if (!need(1)) return fail("usage: midi");
+        auto msgs = midi_->take();
+        if (msgs.empty()) out << "(none)";
+        for (size_t i = 0; i < msgs.size(); ++i) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%06X", msgs[i]);
+            out << (i ? " " : "") << buf;
+        }
+        out << "\n";
+        return true;
+    }
+    if (cmd == "focus") {
+        if (!need(1)) return fail("usage: focus");
+        if (!p.focused) out << "(none)\n";
+        else if (p.focused->kind() == Kind::Form) out << p.focused->name() << "\n";
+        else out << p.focused->form()->name() << "." << p.focused->displayName() << "\n";
+        return true;
+    }
+    if (cmd == "yields") {
+        out << yields_ << "\n";
+        return true;
+    }
+    return fail("unknown command: " + cmd);
+}
+
+} // namespace cx

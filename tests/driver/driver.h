@@ -1,0 +1,66 @@
+// The scenario driver: runs the real program headless from a line-based
+// script. Scenario tests use it in-process; cerulox-drive wraps it.
+#pragma once
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+namespace cx {
+
+struct DriverOptions {
+    std::string folder;     // program folder; empty: a fresh temporary folder
+    uint64_t seed = 1;      // deterministic random source
+    int canvasW = -1, canvasH = -1; // canvas inner size before start-up
+    long maxYields = 2000000; // a run still going after this many yields is stopped
+};
+
+class Driver {
+public:
+    explicit Driver(DriverOptions opts = {});
+    ~Driver();
+
+    // Run one script line; writes query output to out. Returns false (and
+    // sets error()) on an unknown command, control or malformed line.
+    bool execLine(const std::string& line, std::ostream& out);
+    // Run a whole script; stops at the first bad line.
+    bool execScript(const std::string& script, std::ostream& out);
+    // Convenience for tests: runs the script and returns what it printed;
+    // a bad line throws std::runtime_error.
+    std::string run(const std::string& script);
+    const std::string& error() const { return error_; }
+    bool runawayStopped() const { return runaway_; }
+
+    Program& program() { return *p_; }
+    RecordingMidi& midi() { return *midi_; }
+    std::vector<std::string> messages; // shown since the last `messages` query
+
+private:
+    bool exec(const std::vector<std::string>& words, const std::string& line, std::ostream& out, bool nested);
+    Control* findControl(const std::string& spec);
+    void pump();
+    bool fail(const std::string& msg);
+
+    DriverOptions opts_;
+    std::string tempFolder_;
+    std::unique_ptr<Program> p_;
+    RecordingMidi* midi_ = nullptr;
+    std::deque<int> answers_;
+    struct Scheduled {
+        long at;
+        std::string line;
+    };
+    std::vector<Scheduled> scheduled_;
+    long yields_ = 0;
+    bool inTopLevel_ = false;
+    std::string error_;
+    bool runaway_ = false;
+    std::ostream* out_ = nullptr;
+};
+
+std::string driverHelp();
+
+} // namespace cx

@@ -1,0 +1,16 @@
+# Runs every tests/scenarios/*.drive script through cerulox-drive and compares
+# its output with the .out file beside it.
+file(GLOB scripts ${DIR}/*.drive)
+set(failed 0)
+foreach(script ${scripts})
+  string(REGEX REPLACE "\\.drive$" ".out" expected_file ${script})
+  execute_process(COMMAND ${DRIVE} ${script} OUTPUT_VARIABLE actual ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(READ ${expected_file} expected)
+  if(NOT rc EQUAL 0 OR NOT actual STREQUAL expected)
+    message(SEND_ERROR "${script}: exit ${rc}\n${err}\n--- expected\n${expected}--- actual\n${actual}")
+    set(failed 1)
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "scenario scripts failed")
+endif()
