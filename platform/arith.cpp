@@ -1,6 +1,8 @@
 #include "platform/arith.h"
 
 #include <cctype>
+#include <charconv>
+#include <system_error>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,9 +101,11 @@ bool parseNumber(std::string_view t, size_t& pos, double& value) {
             i = j;
         }
     }
-    // strtod with the C locale's "." separator: the program never sets a
-    // locale, so this is independent of the user's settings.
-    double v = std::strtod(num.c_str(), nullptr);
+    // from_chars reads "." whatever the process locale says (the desktop
+    // front sets the user's locale for its own widgets).
+    double v = 0;
+    auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (res.ec == std::errc::result_out_of_range) v = num.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
     value = neg ? -v : v;
     pos = i;
     return true;
@@ -138,47 +142,42 @@ double readStrict(std::string_view text) {
 }
 
 namespace {
+// Locale-independent text of a number with up to `digits` significant digits:
+// plain notation for exponents -5..digits-1, else mantissa and "E+nn".
 std::string formatSignificant(double v, int digits) {
     if (v == 0.0) return "0";
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+    char buf[400];
     double a = std::fabs(v);
     if (a == std::floor(a) && a < 1e15) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+        return std::string(buf, r.ptr);
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", digits - 1, v);
-    int exp10 = 0;
-    {
-        const char* e = std::strchr(buf, 'E');
-        exp10 = std::atoi(e + 1);
-    }
-    std::string out;
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
+    std::string sci(buf, r.ptr);
+    size_t e = sci.find('e');
+    int exp10 = std::atoi(sci.c_str() + e + 1);
     if (exp10 >= -5 && exp10 < digits) {
         int decimals = digits - 1 - exp10;
         if (decimals < 0) decimals = 0;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-        out = buf;
+        auto r2 = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        std::string out(buf, r2.ptr);
         if (out.find('.') != std::string::npos) {
             while (!out.empty() && out.back() == '0') out.pop_back();
             if (!out.empty() && out.back() == '.') out.pop_back();
         }
         return out;
     }
-    // scientific: mantissa without trailing zeros, exponent with sign and at
-    // least two digits ("1E+16", "1.5E-07")
-    std::string s = buf;
-    size_t e = s.find('E');
-    std::string mant = s.substr(0, e);
+    std::string mant = sci.substr(0, e);
     if (mant.find('.') != std::string::npos) {
         while (!mant.empty() && mant.back() == '0') mant.pop_back();
         if (!mant.empty() && mant.back() == '.') mant.pop_back();
     }
-    char eb[16];
-    std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
-    return mant + eb;
+    int ae = exp10 < 0 ? -exp10 : exp10;
+    std::string es = std::to_string(ae);
+    if (es.size() < 2) es = "0" + es;
+    return mant + "E" + (exp10 < 0 ? "-" : "+") + es;
 }
 } // namespace
 

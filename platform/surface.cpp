@@ -136,21 +136,23 @@ void Surface::circle(double fcx, double fcy, double radius, int32_t colour) {
     if (!std::isfinite(rr)) return;
     int r = rnd(std::min(rr, 1e6));
     // Outline: midpoint circle, each octant point stamped with the pen.
+    auto near = [&](int px, int py) {
+        return px >= -drawWidth_ - 1 && py >= -drawWidth_ - 1 && px <= w_ + drawWidth_ && py <= h_ + drawWidth_;
+    };
+    // A circle that lies wholly outside the image draws nothing.
+    const long long far = static_cast<long long>(r) + drawWidth_ + 2;
+    if (cx + far < 0 || cy + far < 0 || cx - far > w_ || cy - far > h_) return;
     int x = r, y = 0, err = 1 - r;
-    std::vector<std::pair<int, int>> outline;
     while (x >= y) {
         const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-        for (auto& p : pts) outline.emplace_back(cx + p[0], cy + p[1]);
+        for (auto& pt : pts)
+            if (near(cx + pt[0], cy + pt[1])) stamp(cx + pt[0], cy + pt[1], colour);
         ++y;
         if (err < 0) err += 2 * y + 1;
         else {
             --x;
             err += 2 * (y - x) + 1;
         }
-    }
-    for (auto& p : outline) {
-        if (p.first < -drawWidth_ - 1 || p.second < -drawWidth_ - 1 || p.first > w_ + drawWidth_ || p.second > h_ + drawWidth_) continue;
-        stamp(p.first, p.second, colour);
     }
     if (fillStyle_ == FillSolid && r > 0) {
         // inside: the pixels strictly within the radius, after the outline so

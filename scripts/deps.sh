@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what building, running and testing Cerulox needs (Debian 12, as root).
+set -e
+PKGS="cmake ninja-build g++ pkg-config qt6-base-dev libfluidsynth-dev fluid-soundfont-gm
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing
+fi

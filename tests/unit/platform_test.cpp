@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/controls.h"
+#include "platform/files.h"
+#include "platform/plane.h"
+#include "platform/random.h"
+#include "platform/surface.h"
+#include "platform/table.h"
+
+using namespace cx;
+
+namespace {
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char t[] = "/tmp/cerulox-test-XXXXXX";
+        path = mkdtemp(t);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+} // namespace
+
+TEST(Controls, CheckBoxClickRunsOnEveryChangeOnly) {
+    Form f("Form1");
+    CheckBox& c = f.add<CheckBox>("chkTest");
+    std::vector<int> seen;
+    c.onClick = [&] { seen.push_back(c.value()); };
+    c.setValue(1);   // code change: runs
+    c.setValue(1);   // same value: nothing
+    c.setValue(2);   // grey by code: runs
+    c.userClick();   // grey -> unticked
+    c.userClick();   // unticked -> ticked
+    c.userClick();   // ticked -> unticked
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1, 0}));
+    EXPECT_EQ(errorOf([&] { c.setValue(3); }), ErrInvalidCall);
+}
+
+TEST(Controls, ClickRuleMayChangeAnotherLinkedBox) {
+    Form f("Form1");
+    CheckBox& a = f.add<CheckBox>("a");
+    CheckBox& b = f.add<CheckBox>("b");
+    int bClicks = 0;
+    a.onClick = [&] { if (a.value() == 1) b.setValue(0); };
+    b.onClick = [&] { ++bClicks; if (b.value() == 1) a.setValue(0); };
+    b.setValue(1);
+    a.setValue(1); // unticks b, whose rule runs and finds a already ticked
+    EXPECT_EQ(a.value(), 1);
+    EXPECT_EQ(b.value(), 0);
+    EXPECT_EQ(bClicks, 2);
+}
+
+TEST(Controls, RegistryFindsByNameAndIndexIgnoringCase) {
+    Form f("Form1");
+    Label& l = f.add<Label>("lblfine", 295);
+    Label& m = f.add<Label>("lblMix");
+    EXPECT_EQ(f.find("LBLFINE", 295), &l);
+    EXPECT_EQ(f.find("lblmix"), &m);
+    EXPECT_EQ(f.find("lblfine", 294), nullptr);
+    EXPECT_EQ(f.find("form1"), &f);
+    ControlArray<Label> arr;
+    arr.put(295, &l);
+    EXPECT_EQ(&arr[295], &l);
+    EXPECT_EQ(errorOf([&] { arr[256]; }), ErrNoControlElement);
+}
+
+TEST(Controls, ColoursAreStoredAsWritten) {
+    Form f("Form1");
+    Label& l = f.add<Label>("x");
+    l.setBackColor(static_cast<Colour>(0x80000005u));
+    EXPECT_EQ(static_cast<uint32_t>(l.backColor()), 0x80000005u);
+    l.setBackColor(0xFF);
+    EXPECT_EQ(displayRgb(l.backColor()), 0xFF0000u); // red on screen
+}
+
+TEST(Controls, FormSizeInTwipsRunsResizeAndGivesInnerPixels) {
+    Form f("Form2");
+    f.setChrome(8, 26);
+    int resizes = 0;
+    f.onResize = [&] { ++resizes; };
+    f.enableSurface();
+    f.setSize(4890, 3270);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_DOUBLE_EQ(f.scaleWidth(), 4890 / 15.0 - 8);
+    EXPECT_DOUBLE_EQ(f.scaleHeight(), 3270 / 15.0 - 26);
+    f.setSize(4890, 3270);
+    EXPECT_EQ(resizes, 1); // no change, no event
+    f.setInnerSize(640, 480);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(f.surface()->width(), 640);
+    EXPECT_EQ(f.surface()->height(), 480);
+    f.setWindowState(StateMinimized);
+    EXPECT_EQ(resizes, 3);
+}
+
+TEST(Surface, InvertedShapesDrawnTwiceRestoreTheImage) {
+    Surface s(60, 40, 0);
+    s.setDrawWidth(2);
+    s.setFillColor(0xFFFF);
+    s.line(0, 0, 59, 39, 0x123456);
+    s.circle(30, 20, 9, 0xFF);
+    const auto before = s.pixels();
+    s.setDrawMode(DrawInvert);
+    for (int fill : {FillSolid, FillTransparent}) {
+        s.setFillStyle(fill);
+        s.line(5, 5, 50, 12, 0);
+        s.line(5, 5, 50, 12, 0);
+        s.box(3, 4, 40, 30, 0);
+        s.box(3, 4, 40, 30, 0);
+        s.circle(20, 20, 15, 0);
+        s.circle(20, 20, 15, 0);
+        s.pset(7, 7, 0);
+        s.pset(7, 7, 0);
+        EXPECT_EQ(s.pixels(), before) << "fill style " << fill;
+    }
+    // once inverts black to white
+    s.line(0, 39, 10, 39, 0);
+    EXPECT_EQ(s.point(5, 39), 0xFFFFFF);
+}
+
+TEST(Surface, ShapesCoverTheirPixelsExactly) {
+    Surface s(20, 20, 0);
+    s.setDrawWidth(1);
+    s.setFillStyle(FillTransparent);
+    s.line(2, 2, 6, 2, 0xFF);
+    for (int x = 2; x <= 6; ++x) EXPECT_EQ(s.point(x, 2), 0xFF);
+    EXPECT_EQ(s.point(7, 2), 0);
+    s.cls();
+    s.setFillColor(0xFF00);
+    s.setFillStyle(FillSolid);
+    s.box(2, 2, 8, 6, 0xFF);
+    EXPECT_EQ(s.point(2, 2), 0xFF);    // outline in the pen colour
+    EXPECT_EQ(s.point(5, 4), 0xFF00);  // inside in the fill colour
+    EXPECT_EQ(s.point(9, 4), 0);
+    s.boxFill(10, 10, 12, 11, 0xABCDEF);
+    EXPECT_EQ(s.point(10, 10), 0xABCDEF);
+    EXPECT_EQ(s.point(12, 11), 0xABCDEF);
+    EXPECT_EQ(s.point(13, 11), 0);
+    EXPECT_EQ(s.point(-1, 0), -1);
+    EXPECT_EQ(s.point(20, 0), -1);
+    // pen width 2 widens a dot to 2x2
+    s.cls();
+    s.setDrawWidth(2);
+    s.pset(5, 5, 0xFF);
+    int lit = 0;
+    for (int32_t p : s.pixels()) lit += p == 0xFF;
+    EXPECT_EQ(lit, 4);
+    // far-away coordinates draw nothing and do not fail
+    s.line(-30000, -30000, 30000, -29000, 0xFF);
+    s.circle(5, 5, 1e12, 0xFF);
+}
+
+TEST(Surface, ResizeKeepsTheCommonPixels) {
+    Surface s(4, 4, 7);
+    s.setPixel(1, 1, 99);
+    s.resize(2, 6);
+    EXPECT_EQ(s.point(1, 1), 99);
+    EXPECT_EQ(s.point(1, 5), 7);
+    EXPECT_EQ(s.point(3, 1), -1);
+}
+
+TEST(Files, SequentialFilesWriteCrLfAndReadValuesBack) {
+    TempDir d;
+    std::string path = joinPath(d.path, "t.dat");
+    SeqFiles f;
+    f.open(path, FileMode::Output, 1);
+    f.writeLine(1, "1");
+    f.writeLine(1, "-2.5");
+    f.writeQuoted(1, "#Draw");
+    f.close(1);
+    f.open(path, FileMode::Append, 2);
+    f.writeLine(2, "65535");
+    f.closeAll();
+    EXPECT_EQ(slurp(path), "1\r\n-2.5\r\n\"#Draw\"\r\n65535\r\n");
+    f.open(path, FileMode::Input, 1);
+    std::vector<std::string> got;
+    while (!f.eof(1)) got.push_back(f.readValue(1));
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "-2.5", "#Draw", "65535"}));
+    EXPECT_EQ(errorOf([&] { f.readValue(1); }), ErrInputPastEnd);
+    EXPECT_EQ(errorOf([&] { f.open(path, FileMode::Input, 1); }), ErrFileAlreadyOpen);
+    f.close(1);
+    EXPECT_EQ(errorOf([&] { f.writeLine(1, "x"); }), ErrBadFileNumber);
+}
+
+TEST(Files, OpenAndDeleteFailuresRaiseErrors) {
+    TempDir d;
+    SeqFiles f;
+    EXPECT_EQ(errorOf([&] { f.open(joinPath(d.path, "missing.ilf"), FileMode::Input, 1); }), ErrFileNotFound);
+    EXPECT_EQ(errorOf([&] { f.open(joinPath(d.path, "no/such/x.dat"), FileMode::Output, 1); }), ErrPathNotFound);
+    EXPECT_EQ(errorOf([&] { f.open(d.path, FileMode::Output, 1); }), ErrPathFileAccess);
+    EXPECT_EQ(errorOf([&] { deleteFile(joinPath(d.path, "missing.ilf")); }), ErrFileNotFound);
+    EXPECT_FALSE(f.isOpen(1));
+}
+
+TEST(Files, FolderListingMatchesAPattern) {
+    TempDir d;
+    for (const char* n : {"b.ilf", "a.ILF", "c.txt"}) std::ofstream(joinPath(d.path, n)) << "x";
+    std::filesystem::create_directory(joinPath(d.path, "sub.ilf"));
+    EXPECT_EQ(listFolder(d.path, "*.ilf"), (std::vector<std::string>{"a.ILF", "b.ilf"}));
+    EXPECT_EQ(listSubfolders(d.path), (std::vector<std::string>{"sub.ilf"}));
+    EXPECT_EQ(baseName("/x/y/StartUp.ilf"), "StartUp.ilf");
+    EXPECT_EQ(dirName("/x/y/StartUp.ilf"), "/x/y");
+}
+
+TEST(Plane, StoresLowBytesAndNeverLeavesItsBounds) {
+    CellPlane p;
+    p.create(100, 300);
+    EXPECT_EQ(p.xmin(), -180);
+    EXPECT_EQ(p.xmax(), 280);
+    EXPECT_EQ(p.ymax(), 480);
+    EXPECT_EQ(p.bytes().size(), static_cast<size_t>(461) * 661);
+    p.set(0, 0, 300);
+    EXPECT_EQ(p.get(0, 0), 44);
+    p.set(1, 0, -1);
+    EXPECT_EQ(p.get(1, 0), 255);
+    // memory order: rows in ascending y, x fastest
+    EXPECT_EQ(p.offset(0, 0), static_cast<size_t>(180) * 461 + 180);
+    p.set(-181, 0, 5); // dropped
+    p.set(0, 481, 5);  // dropped
+    EXPECT_EQ(p.get(-181, 0), 0);
+    EXPECT_EQ(p.get(9999, 9999), 0);
+    p.reshape(-180, 100, -180, 200);
+    EXPECT_EQ(p.get(0, 0), 44);
+    EXPECT_EQ(p.get(1, 0), 255);
+}
+
+TEST(Tables, IndexOutsideRaisesSubscriptOutOfRange) {
+    Table<int16_t, 0, 7> t;
+    t[7] = 3;
+    EXPECT_EQ(t[7], 3);
+    EXPECT_EQ(errorOf([&] { t[8]; }), ErrSubscript);
+    EXPECT_EQ(errorOf([&] { t[-1]; }), ErrSubscript);
+}
+
+TEST(Random, DrawsStayBelowOneAndDifferUnderAFrozenTimer) {
+    Random r(42);
+    r.timer = [] { return 1234.5; }; // a timer that does not move
+    std::vector<double> v;
+    for (int i = 0; i < 9; ++i) {
+        r.reseedFromTimer();
+        v.push_back(r.next());
+    }
+    for (double x : v) {
+        EXPECT_GE(x, 0.0);
+        EXPECT_LT(x, 1.0);
+    }
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(std::unique(v.begin(), v.end()), v.end());
+    Random a(7), b(7);
+    a.timer = b.timer = [] { return 1.0; };
+    a.reseedFromTimer();
+    b.reseedFromTimer();
+    EXPECT_EQ(a.next(), b.next()); // same seed and timer: same draws
+}
