@@ -184,6 +184,9 @@ public:
     bool HasRubber = false;
     uint32_t hMidiOut = 0;
     // (canvas: further values here)
+    // A press on the canvas that only stopped a run: the moves and the
+    // release that follow it draw, record and sample nothing.
+    bool PressStoppedRun = false;
 
     // ---- fine-parameter editing --------------------------------------------
     bool FineClickBlocked = false;

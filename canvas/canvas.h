@@ -1,5 +1,8 @@
-// The canvas window: placement, loading and unloading.
+// The canvas window: placement, loading and unloading, and the mouse
+// drawing tool with its drawing file "draw.dat".
 #pragma once
+#include <cstdint>
+
 #include "app/program.h"
 
 namespace cx {
@@ -9,6 +12,20 @@ void wireCanvas(Program& p);
 Form& canvasForm(Program& p);
 // The canvas window's close: releases it; the next use loads it again.
 void unloadCanvas(Program& p);
+
+// The canvas window's event handlers.
 void Form2_Load(Program& p);
+void Form2_Unload(Program& p);
+void Form2_KeyPress(Program& p, int keyAscii);
+void Form2_Resize(Program& p);
+void Form2_MouseDown(Program& p, int button, int shift, float x, float y);
+void Form2_MouseMove(Program& p, int button, int shift, float x, float y);
+void Form2_MouseUp(Program& p, int button, int shift, float x, float y);
+
+// The drawing file in the program folder.
+std::string drawFilePath(const Program& p);
+
+// Samples the canvas into DrawGrid at the cell lattice.
+void PictureToGrid(Program& p);
 
 } // namespace cx

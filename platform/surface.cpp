@@ -59,7 +59,9 @@ void Surface::plot(int x, int y, int32_t colour) {
     size_t i = static_cast<size_t>(y) * w_ + x;
     if (mark_[i] == shape_) return;
     mark_[i] = shape_;
-    if (drawMode_ == DrawInvert) pix_[i] = static_cast<int32_t>(~static_cast<uint32_t>(pix_[i]) & 0xFFFFFFu);
+    // invert flips the 24 colour bits only, so inverting twice gives back
+    // exactly the pixel that was there
+    if (drawMode_ == DrawInvert) pix_[i] = static_cast<int32_t>(static_cast<uint32_t>(pix_[i]) ^ 0xFFFFFFu);
     else pix_[i] = colour;
 }
 
@@ -126,6 +128,14 @@ void Surface::boxFill(double fx1, double fy1, double fx2, double fy2, int32_t co
     int x1 = rnd(fx1), y1 = rnd(fy1), x2 = rnd(fx2), y2 = rnd(fy2);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    // the same pixels as an outline box of these corners drawn with the pen,
+    // inside included: a filled box drawn over the rubber band of its
+    // outline covers that band completely
+    int off = (drawWidth_ - 1) / 2;
+    x1 -= off;
+    y1 -= off;
+    x2 += drawWidth_ - 1 - off;
+    y2 += drawWidth_ - 1 - off;
     for (int y = std::max(y1, 0); y <= std::min(y2, h_ - 1); ++y) fillSpan(y, x1, x2, colour);
 }
 

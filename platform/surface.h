@@ -42,7 +42,8 @@ public:
     // Box outline in the given colour; the inside is filled with the fill
     // colour when the fill style is solid.
     void box(double x1, double y1, double x2, double y2, int32_t colour);
-    // Box filled with the given colour (corners included).
+    // Box filled with the given colour: the pixels of the outline box with
+    // the pen width and everything inside it.
     void boxFill(double x1, double y1, double x2, double y2, int32_t colour);
     // Circle outline in the given colour; filled with the fill colour when
     // the fill style is solid.
