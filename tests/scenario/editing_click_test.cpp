@@ -166,11 +166,12 @@ TEST_F(Steps, CanvasSizeModeSizesTheCanvasOnTheUpStepOnly) {
 TEST_F(Steps, CanvasSizeAssignsWidthThenHeightEachRunningTheResize) {
     std::vector<std::pair<double, double>> seen;
     cx::Form& canvas = p().f2.form;
+    canvas.onResize = nullptr;
+    canvas.setSize(4890, 3270);
     canvas.onResize = [&] { seen.emplace_back(canvas.width(), canvas.height()); };
     put(331, "1");
-    double h = canvas.height();
     run("click lblfine(331)\n");
-    std::vector<std::pair<double, double>> expected{{7515, h}, {7515, 5445}};
+    std::vector<std::pair<double, double>> expected{{7515, 3270}, {7515, 5445}};
     EXPECT_EQ(seen, expected);
     // a step that gives the size the window already has runs no resize
     seen.clear();
