@@ -190,6 +190,8 @@ public:
 
     // ---- fine-parameter editing --------------------------------------------
     bool FineClickBlocked = false;
+    // The step keys "z" and "x" stop a run, or step and start one (Alt+X, Alt+Z).
+    bool SpeedKeysRestart = false;
     // (editing: further values here)
 
     // ---- generation engine ---------------------------------------------------
