@@ -233,11 +233,15 @@ bool Driver::execLine(const std::string& rawLine, std::ostream& out) {
     auto words = splitWords(line);
     if (words.empty()) return true;
     out_ = &out;
-    if (words[0] != "at" && words[0] != "answer") {
-        yields_ = 0;
-    }
+    // Queries and scheduling lines leave the yield count of the last action.
+    static const char* passive[] = {"at", "answer", "get", "fine", "var", "table", "cell", "bounds", "hash",
+                                    "pixel", "messages", "midi", "focus", "yields", "echo"};
+    bool action = true;
+    for (const char* q : passive)
+        if (words[0] == q) action = false;
+    if (action) yields_ = 0;
     bool ok = exec(words, line, out, false);
-    if (words[0] != "at" && words[0] != "answer" && yields_ > 0 && !scheduled_.empty()) {
+    if (action && yields_ > 0 && !scheduled_.empty()) {
         for (auto& s : scheduled_)
             std::fprintf(stderr, "cerulox-drive: scheduled command never ran (yield %ld of %ld): %s\n", s.at, yields_, s.line.c_str());
         scheduled_.clear();
