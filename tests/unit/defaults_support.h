@@ -35,10 +35,12 @@ inline std::map<std::string, std::string> snapshot(Program& p) {
         }
     }
     for (int n = 0; n < FineCount; ++n) s["Fine(" + std::to_string(n) + ")"] = std::to_string(p.Fine[n]);
-    for (auto& [name, f] : p.tables) s["table " + name] = f(p);
+    for (auto& [name, f] : p.tables)
+        if (name != "Fine") s["table " + name] = f(p); // Fine is covered item by item
     for (auto& [name, f] : p.variables) s["var " + name] = f(p);
     s["pen.fill"] = std::to_string(p.canvas().fillColor());
     s["pen.fore"] = std::to_string(p.canvas().foreColor());
+    s["canvas.size"] = std::to_string(p.f2.form.width()) + "x" + std::to_string(p.f2.form.height());
     return s;
 }
 
