@@ -75,7 +75,7 @@ TEST(NeighbourOffsets, OnlyMarkedOffsetsAreDrawn) {
         t.q("call DSTDummy\n");
         auto now = t.offsets();
         for (size_t i = 0; i < now.size(); ++i)
-            if (DstOffsetParams[i] != 35) EXPECT_EQ(now[i], before[i]) << DstOffsetParams[i];
+            if (DstOffsetParams[i] != 35) { EXPECT_EQ(now[i], before[i]) << DstOffsetParams[i]; }
         moved |= now[2] != before[2];
     }
     EXPECT_TRUE(moved);

@@ -56,7 +56,7 @@ TEST(PresetTable, AgreesWithItsOwnCounts) {
     EXPECT_TRUE(written.count(21));
     for (const Preset& pr : table)
         for (const PresetAction& a : pr.actions)
-            if (std::count(a.params.begin(), a.params.end(), 21)) EXPECT_EQ(pr.index, 108);
+            if (std::count(a.params.begin(), a.params.end(), 21)) { EXPECT_EQ(pr.index, 108); }
 }
 
 TEST(PresetTable, EveryPresetBelongsToAParameterFamily) {
@@ -109,7 +109,7 @@ TEST(PresetTable, LabelsCoverTheArrayWithItsGaps) {
     for (int k = 0; k <= 265; ++k) {
         EXPECT_EQ(w.lblClear.exists(k), k != 256 && k != 260) << k;
         if (w.lblClear.exists(k)) ++labels;
-        if (k > 259) EXPECT_EQ(findPreset(k), nullptr);
+        if (k > 259) { EXPECT_EQ(findPreset(k), nullptr); }
     }
     EXPECT_EQ(labels, 264);
     EXPECT_EQ(findPreset(-1), nullptr);
