@@ -181,6 +181,7 @@ void Program::buildMainWindow() {
     w.Check1->setContainer(w.Frame10);
     w.Check2->setContainer(w.Frame6);
     w.chkSeed1->setCaption("2");
+    buildNamedLabels();
 }
 
 void Program::buildCanvasWindow() {

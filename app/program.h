@@ -203,9 +203,16 @@ public:
 
     // ---- rule families (randomiser, linked boxes, weights) -------------------
     // (rules: values here)
+    // The neighbour-choice twin's alternation: True after a press that
+    // switched the nine flags off (False at start: the first press does).
+    bool ClChoiceAllOff = false;
 
     // ---- presets, reset labels, keyboard tables -------------------------------
     // (presets: values here)
+    // Creates the named labels of the main window (family labels and their
+    // twins, reset and marker labels) and gives the preset labels their
+    // captions; the last step of building the main window.
+    void buildNamedLabels();
 
 private:
     void buildMainWindow();
