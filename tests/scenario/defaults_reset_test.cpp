@@ -63,7 +63,7 @@ TEST_P(DefaultsReset, RestoresTheDefaultsFromAnyState) {
     // a run in progress: the run itself is not needed, only its flag
     d.program().Idle = !duringRun;
     d.run("click mnuReset\n");
-    expectState(d, readFixture("startup.txt"), false, resetOverrides(duringRun));
+    expectState(d, readFixture("startup.txt"), resetOverrides(duringRun));
 }
 
 INSTANTIATE_TEST_SUITE_P(IdleAndRunning, DefaultsReset, ::testing::Bool(),

@@ -11,17 +11,14 @@ using namespace cx::defaults_test;
 TEST(DefaultsStartup, StateMatchesFixture) {
     Driver d;
     d.run("load\n");
-    expectState(d, readFixture("startup.txt"), false);
+    expectState(d, readFixture("startup.txt"));
 }
 
-// Pen swatch 155 selected by the zone reset at the end of the defaults:
-// CurrentParam 155 and the focus on Start. This needs the fine-parameter
-// editing's click handler (still a placeholder on this branch); enable it
-// once that handler is merged.
-TEST(DefaultsStartup, DISABLED_SwatchSelectionMatchesFixture) {
+// The defaults end by selecting pen swatch 155, which gives the focus to
+// Start; the start-up's last steps then hand it to the main window.
+TEST(DefaultsStartup, FocusAfterStartUpAndAfterReset) {
     Driver d;
-    d.run("load\n");
-    expectState(d, readFixture("startup.txt"), true);
+    EXPECT_EQ(d.run("load\nfocus\nclick mnuReset\nfocus\n"), "Form1\nForm1.cmdStart\n");
 }
 
 // The preset labels show their table captions, blanks and backslashes

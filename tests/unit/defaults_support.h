@@ -95,7 +95,6 @@ inline void dirty(Program& p) {
 // One expectation of the state fixture.
 struct Expect {
     int line = 0;
-    bool editing = false; // holds only with the fine-parameter editing in place
     std::string query;    // driver query
     std::string answer;   // expected output
 };
@@ -120,10 +119,6 @@ inline std::vector<Expect> readFixture(const std::string& name) {
         if (line.empty() || line[0] == '#') continue;
         Expect e;
         e.line = no;
-        if (line.rfind("@editing ", 0) == 0) {
-            e.editing = true;
-            line = line.substr(9);
-        }
         if (line.rfind("fine ", 0) == 0) {
             std::istringstream is(line.substr(5));
             int n;
@@ -162,12 +157,11 @@ inline std::vector<Expect> readFixture(const std::string& name) {
     return out;
 }
 
-// Runs every query (of the wanted kind) and reports each answer that differs.
-inline void expectState(Driver& d, const std::vector<Expect>& expects, bool editing,
+// Runs every query and reports each answer that differs.
+inline void expectState(Driver& d, const std::vector<Expect>& expects,
                         const std::map<std::string, std::string>& overrides = {}) {
     int checked = 0;
     for (const Expect& e : expects) {
-        if (e.editing != editing) continue;
         std::string want = e.answer;
         if (auto it = overrides.find(e.query); it != overrides.end()) want = it->second;
         std::string got = d.run(e.query + "\n");
