@@ -28,6 +28,9 @@ void SemiMod(Program& p);
 void TakeSnapshot(Program& p, RunState& rs);
 // Head of a generation: clear the canvas and copy it into the memory bitmap.
 void ClearIntoMemory(Program& p, RunState& rs);
+// MIDI voice A at the head of a generation, voice B after its scan.
+void MidiVoiceA(Program& p, RunState& rs);
+void MidiVoiceB(Program& p, RunState& rs);
 // The cell scan of one generation.
 void CellScanGeneration(Program& p, RunState& rs);
 // Copy the memory bitmap to the canvas.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "canvas/midi.h"
@@ -115,14 +116,8 @@ void errorExit(Program& p, RunState& rs, const std::string& text) {
 
 // ---- the generation loop -------------------------------------------------------------
 
-// The MIDI voices (not built yet: they sound nothing).
-void MidiVoiceA(Program&, RunState&) {}
-void MidiVoiceB(Program&, RunState&) {}
-
 // Runs generations until a stop, the generation limit or the program's end.
-void generationLoop(Program& p, RunState& rs) {
-    const int32_t first = p.RunFirstGen;
-    p.RunFirstGen = 0;
+void generationLoop(Program& p, RunState& rs, int32_t first) {
     for (rs.Gen = first; rs.Gen <= GenLimit; ++rs.Gen) {
         p.doEvents();
         // Nothing is kept across the yield: a handler may have re-created
@@ -150,6 +145,10 @@ void copyPlaneBytes(CellPlane& dst, const CellPlane& src, int32_t count) {
 }
 
 } // namespace
+
+// The MIDI voices are not built yet: they sound nothing.
+void MidiVoiceA(Program&, RunState&) {}
+void MidiVoiceB(Program&, RunState&) {}
 
 void ClearIntoMemory(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
@@ -219,10 +218,11 @@ void cmdStart_Click(Program& p) {
         return;
     }
     if (p.quitRequested) return; // the program is ending: no new run
+    const int32_t firstGen = std::exchange(p.RunFirstGen, 0);
     RunState rs;
     try {
         setUp(p, rs);
-        generationLoop(p, rs);
+        generationLoop(p, rs, firstGen);
     } catch (const RunError& e) {
         errorExit(p, rs, e.what());
         return;

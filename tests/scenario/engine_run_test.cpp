@@ -231,9 +231,15 @@ TEST_F(EngineTest, BusyWaitOverflowEndsTheRunAfterTheFirstGeneration) {
 }
 
 TEST_F(EngineTest, OverflowFromSpeedExtraDoesNotRecur) {
-    p.SpeedExtra = 50000; // raised with the pacing key
+    // the pacing key raises SpeedExtra during the run: the next wait overflows
+    p.onGenerationEnd = [this](cx::Program& q, const cx::RunState& rs) {
+        gens.push_back(rs.Gen);
+        q.SpeedExtra = 50000;
+    };
     EXPECT_EQ(run("click cmdStart\nmessages\nvar SpeedExtra\n"), "Overflow\n0\n");
+    EXPECT_EQ(gens, (std::vector<int32_t>{0}));
     // two presses: the first only sets Idle, the second runs without a wait
+    p.onGenerationEnd = nullptr;
     EXPECT_EQ(run("click cmdStart\nvar Idle\nrun 2\nmessages\n" + kState), "True\n(none)\nStart\nFalse\nTrue\n");
 }
 
@@ -267,16 +273,24 @@ TEST_F(EngineTest, BusyWaitIndexErrorsAndTheSkip) {
 
 TEST_F(EngineTest, DivisionByZeroInTheScanShowsOneMessage) {
     // CanvasDivX turns 0 during the run: the next scan fails
+    // (the pixel stands for the picture the second generation left)
     p.onGenerationEnd = [this](cx::Program& q, const cx::RunState& rs) {
         gens.push_back(rs.Gen);
-        if (rs.Gen == 1) q.Fine[308] = 0;
+        if (rs.Gen == 1) {
+            q.Fine[308] = 0;
+            q.canvas().setPixel(10, 10, 0xFF);
+        }
     };
     p.DrawFileStarted = true;
     EXPECT_EQ(run("click cmdStart\nmessages\n" + kState + "var DrawFileStarted\nvar SpeedExtra\n"),
               "Division by zero\nStop\nTrue\nFalse\nFalse\n0\n");
     EXPECT_EQ(gens, (std::vector<int32_t>{0, 1}));
+    // the failing generation had cleared the canvas; nothing was copied back
+    EXPECT_EQ(run("pixel 10 10\n"), "0\n");
+    // without MIDI the close at the end has no effect; the timers are off
     EXPECT_EQ(d.midi().opens, 0);
     EXPECT_EQ(d.midi().closes, 0);
+    EXPECT_EQ(run("get Timer1 enabled\nget Timer2 enabled\n"), "False\nFalse\n");
 }
 
 TEST_F(EngineTest, ErrorStateSurvivesUntilANormalEnd) {
