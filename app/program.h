@@ -21,6 +21,8 @@
 
 namespace cx {
 
+struct RunState; // the working values of one run (engine/run_state.h)
+
 // The sixteen nine-box rule arrays (elements 0..8).
 #define CX_NINE_BOX_ARRAYS(X) \
     X(chkBirth) X(chkSurvival) X(chkReBirth) X(chkDeath) X(chkSin) X(chkXtra) X(chkXtra2) X(chkSimple) \
@@ -197,6 +199,21 @@ public:
     // ---- generation engine ---------------------------------------------------
     // (engine: run values that outlive a run here; per-run working values
     // belong to the run itself)
+    // Tables that Start fills from the main window and that keep the values
+    // of the last Start: caption rows (0..7 from captions, 8 always 0), the
+    // custom neighbourhood in pixels, flag rows, nine-entry rule tables.
+    Table<int32_t, 0, 8> WeightTab, CCWeightTab, CWeightTab, CenterTab, DissTab;
+    Table<int32_t, 0, 17> DstOffset;
+    Table<int32_t, 0, 8> NbGreen, BothCountGreen, BothSumGreen, AlGreen, BMGreen;
+    Table<int32_t, 0, 8> SinTab, XtraTab, SimpleTab, Simple1Tab, JunkTab, CWTab, CW1Tab, Xtra2Tab, SparkTab,
+        SwtTab, Itemp2Tab, Cell2Tab, CellTab, FreakTab, SurvivalTab, BirthTab, ReBirthTab, DeathTab, Cell3Tab;
+    // The MIDI output port is open (hMidiOut is then its handle).
+    bool MidiPortOpen = false;
+    // Hooks for tests and the benchmark: the generation number the next run
+    // starts counting from (consumed by that run), and an observer called
+    // after every finished generation.
+    int32_t RunFirstGen = 0;
+    std::function<void(Program&, const RunState&)> onGenerationEnd;
 
     // ---- settings files and dialog -------------------------------------------
     // (files: values here)

@@ -1,19 +1,287 @@
+// The Start/Stop handler: the whole run, from its set-up through the
+// generation loop to its normal end or its error exit.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "canvas/canvas.h"
+#include "canvas/midi.h"
+#include "engine/cell.h"
 #include "engine/engine.h"
+#include "engine/run_state.h"
+#include "platform/arith.h"
 
 namespace cx {
 
-// Placeholder until the run is built: a stop request is honoured, a start
-// does nothing.
+namespace {
+
+// ---- set-up ---------------------------------------------------------------------
+
+void createMemoryBitmap(Program& p, RunState& rs) {
+    Form& canvas = canvasForm(p);
+    rs.MemDC = std::make_unique<MemoryDC>();
+    const int32_t w = toInt32(canvas.scaleWidth());
+    const int32_t h = toInt32(canvas.scaleHeight());
+    rs.MemBmp = std::make_unique<Surface>(w, h, canvas.surface()->backColor());
+    rs.MemDC->selected = rs.MemBmp.get();
+}
+
+// The programme lists of the two voices and, with chkMidi ticked, the open
+// port and the running timers.
+void midiSetUp(Program& p, RunState& rs) {
+    for (int i = 0; i <= 5; ++i) rs.MidiProgB[i] = p.MidiInstruments[p.Fine[232]];
+    for (int i = 6; i <= 7; ++i) rs.MidiProgB[i] = p.MidiInstruments[p.Fine[233]];
+    for (int i = 0; i <= 5; ++i) rs.MidiProgA[i] = p.MidiInstruments[p.Fine[234]];
+    for (int i = 6; i <= 7; ++i) rs.MidiProgA[i] = p.MidiInstruments[p.Fine[235]];
+    rs.MidiOn = p.f1.chkMidi->value() != 0;
+    if (rs.MidiOn) {
+        MidiOpen(p);
+        p.f1.Timer1->setEnabled(true);
+        p.f1.Timer2->setEnabled(true);
+    }
+}
+
+// Every plane but DrawGrid starts empty at the canvas size; DrawGrid keeps
+// its drawing and follows the canvas size only where they differ.
+void recreatePlanes(Program& p) {
+    Form& canvas = canvasForm(p);
+    const int32_t w = toInt32(canvas.scaleWidth());
+    const int32_t h = toInt32(canvas.scaleHeight());
+    for (CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.CellRegion}) {
+        pl->clear();
+        pl->create(w, h);
+    }
+    if (!p.DrawGrid.sameBounds(p.CellNow))
+        p.DrawGrid.reshape(p.CellNow.xmin(), p.CellNow.xmax(), p.CellNow.ymin(), p.CellNow.ymax());
+}
+
+// Seeding by the drawing switch: unticked seeds; ticked seeds only when
+// chkXoff Or chkXC is exactly 1; any other value starts from empty planes.
+bool seedingWanted(const Program& p) {
+    const int16_t semiLoad = p.f1.chkSemiLoad->value();
+    if (semiLoad == 0) return true;
+    if (semiLoad == 1) return (p.f1.chkXoff->value() | p.f1.chkXC->value()) == 1;
+    return false;
+}
+
+void setUp(Program& p, RunState& rs) {
+    createMemoryBitmap(p, rs);
+    Form& canvas = canvasForm(p);
+    if (!canvas.visible()) canvas.show();
+    p.f1.cmdStart->setCaption("Stop");
+    p.f1.lblOn->setVisible(true);
+    p.f1.lblOn->refresh();
+    midiSetUp(p, rs);
+    p.setFocus(*p.f1.cmdStart);
+    p.Idle = false;
+    recreatePlanes(p);
+    rs.PlaneBytes = wrapMul(p.CellNext.xmax(), p.CellNext.ymax());
+    if (seedingWanted(p)) SeedNumbersConst(p);
+    TakeSnapshot(p, rs);
+}
+
+// ---- ends -------------------------------------------------------------------------
+
+void releaseMemoryBitmap(RunState& rs) {
+    rs.MemDC.reset();
+    rs.MemBmp.reset();
+}
+
+void normalEnd(Program& p, RunState& rs) {
+    p.SpeedExtra = 0;
+    p.files.closeAll();
+    releaseMemoryBitmap(rs);
+    MidiClose(p);
+    p.f1.Timer1->setEnabled(false);
+    p.f1.Timer2->setEnabled(false);
+    p.DrawFileStarted = false;
+    p.f1.cmdStart->setCaption("Start");
+    p.f1.lblOn->setVisible(false);
+}
+
+// Releases what the run holds and shows the error; the caption, lblOn and
+// Idle stay as the run left them.
+void errorExit(Program& p, RunState& rs, const std::string& text) {
+    p.SpeedExtra = 0;
+    releaseMemoryBitmap(rs);
+    p.files.closeAll();
+    p.DrawFileStarted = false;
+    MidiClose(p);
+    p.f1.Timer1->setEnabled(false);
+    p.f1.Timer2->setEnabled(false);
+    p.msgBox(text, MbOkOnly, "");
+}
+
+// ---- the generation loop -------------------------------------------------------------
+
+// Runs generations until a stop, the generation limit or the program's end.
+void generationLoop(Program& p, RunState& rs, int32_t first) {
+    for (rs.Gen = first; rs.Gen <= GenLimit; ++rs.Gen) {
+        p.doEvents();
+        // Nothing is kept across the yield: a handler may have re-created
+        // planes or reloaded the canvas, so everything below is taken afresh.
+        if (p.quitRequested || p.Idle) return;
+        ClearIntoMemory(p, rs);
+        MidiVoiceA(p, rs);
+        CellScanGeneration(p, rs);
+        MidiVoiceB(p, rs);
+        MemoryToCanvas(p, rs);
+        if (rs.chkCO == 0) PlaneShift(p, rs.PlaneBytes);
+        SpeedDelay(p);
+        if (p.onGenerationEnd) p.onGenerationEnd(p, rs);
+    }
+}
+
+// Copies `count` bytes (taken as the unsigned size a block copy gets) from
+// cell (0, 0) on in memory order, never past the end of either plane.
+void copyPlaneBytes(CellPlane& dst, const CellPlane& src, int32_t count) {
+    if (!dst.inside(0, 0) || !src.inside(0, 0)) return;
+    const size_t from = src.offset(0, 0), to = dst.offset(0, 0);
+    size_t n = static_cast<uint32_t>(count);
+    n = std::min({n, src.bytes().size() - from, dst.bytes().size() - to});
+    std::memmove(dst.bytes().data() + to, src.bytes().data() + from, n);
+}
+
+} // namespace
+
+// The MIDI voices are not built yet: they sound nothing.
+void MidiVoiceA(Program&, RunState&) {}
+void MidiVoiceB(Program&, RunState&) {}
+
+void ClearIntoMemory(Program& p, RunState& rs) {
+    Surface& canvas = *canvasForm(p).surface();
+    canvas.cls();
+    rs.MemBmp->copyFrom(canvas);
+}
+
+void MemoryToCanvas(Program& p, RunState& rs) { canvasForm(p).surface()->copyFrom(*rs.MemBmp); }
+
+void CellScanGeneration(Program& p, RunState& rs) {
+    const int32_t colLimit = idiv(rs.CanvasW, p.Fine[308]);
+    const int32_t step = p.Fine[295];
+    if (colLimit < 0) return;
+    const int32_t rowLimit = idiv(rs.CanvasH, p.Fine[309]);
+    if (step < 1 || rowLimit < 0) return; // no cell (a step of 0 would never end)
+
+    // The unchecked path only when every reach of every lattice cell lies
+    // inside all six planes.
+    const CellPlane& now = p.CellNow;
+    bool fast = !now.empty();
+    for (const CellPlane* pl : {&p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion})
+        fast = fast && pl->sameBounds(now);
+    const int64_t reach = cellReach(p, rs);
+    fast = fast && -reach >= now.xmin() && -reach >= now.ymin() && colLimit + reach <= now.xmax() &&
+           rowLimit + reach <= now.ymax();
+    if (fast) {
+        CellScan<true> s(p, rs, *rs.MemBmp);
+        ScanLattice(s, colLimit, rowLimit, step);
+    } else {
+        CellScan<false> s(p, rs, *rs.MemBmp);
+        ScanLattice(s, colLimit, rowLimit, step);
+    }
+}
+
+void PlaneShift(Program& p, int32_t planeBytes) {
+    copyPlaneBytes(p.CellPrev2, p.CellPrev, planeBytes);
+    copyPlaneBytes(p.CellPrev, p.CellNow, planeBytes);
+    copyPlaneBytes(p.CellNow, p.CellNext, planeBytes);
+}
+
+int64_t BusyWait(int32_t count) {
+    int64_t i = 0;
+    for (; i <= count; ++i) {
+#if defined(__GNUC__)
+        // the counter passes through an opaque step, so the loop cannot be
+        // folded away
+        __asm__ __volatile__("" : "+r"(i));
+#else
+        volatile int64_t sink = i;
+        (void)sink;
+#endif
+    }
+    return i;
+}
+
+void SpeedDelay(Program& p) {
+    if (wrapAdd(p.Fine[333], p.SpeedExtra) == 0) return;
+    const int64_t steps = static_cast<int64_t>(p.DelaySteps[p.Fine[333]]) + p.SpeedExtra;
+    const int64_t count = steps * 100000 * p.DelayFactors[p.Fine[332]];
+    if (count > INT32_MAX || count < INT32_MIN) raise(ErrOverflow);
+    BusyWait(static_cast<int32_t>(count));
+}
+
 void cmdStart_Click(Program& p) {
     if (!p.Idle) {
         p.Idle = true;
         return;
     }
+    if (p.quitRequested) return; // the program is ending: no new run
+    const int32_t firstGen = std::exchange(p.RunFirstGen, 0);
+    RunState rs;
+    try {
+        setUp(p, rs);
+        generationLoop(p, rs, firstGen);
+    } catch (const RunError& e) {
+        errorExit(p, rs, e.what());
+        return;
+    } catch (const std::bad_alloc&) {
+        errorExit(p, rs, errorText(ErrOutOfMemory));
+        return;
+    } catch (const std::length_error&) {
+        errorExit(p, rs, errorText(ErrOutOfMemory));
+        return;
+    } catch (const std::exception& e) {
+        errorExit(p, rs, e.what());
+        return;
+    }
+    normalEnd(p, rs);
 }
 
+void Timer1_Timer(Program& p) { p.Timer1Tick = true; }
+void Timer2_Timer(Program& p) { p.Timer2Tick = true; }
+
+namespace {
+template <class T>
+std::string joinTable(const T& t) {
+    std::string s;
+    for (auto v : t) {
+        if (!s.empty()) s += ' ';
+        s += numText(static_cast<int32_t>(v));
+    }
+    return s;
+}
+} // namespace
+
 void wireEngine(Program& p) {
-    p.f1.cmdStart->onClick = [&p] { cmdStart_Click(p); };
-    p.procedures["cmdStart_Click"] = [](Program& q, const std::vector<int>&) { cmdStart_Click(q); };
+    MainWindow& w = p.f1;
+    w.cmdStart->onClick = [&p] { cmdStart_Click(p); };
+    w.Timer1->onTimer = [&p] { Timer1_Timer(p); };
+    w.Timer2->onTimer = [&p] { Timer2_Timer(p); };
+
+    using Args = const std::vector<int>&;
+    auto arg = [](Args a, size_t i) -> int32_t { return i < a.size() ? a[i] : 0; };
+    p.procedures["cmdStart_Click"] = [](Program& q, Args) { cmdStart_Click(q); };
+    p.procedures["Timer1_Timer"] = [](Program& q, Args) { Timer1_Timer(q); };
+    p.procedures["Timer2_Timer"] = [](Program& q, Args) { Timer2_Timer(q); };
+    p.procedures["SeedNumbersConst"] = [](Program& q, Args) { SeedNumbersConst(q); };
+    p.procedures["SemiMod"] = [](Program& q, Args) { SemiMod(q); };
+    p.procedures["MidiOpen"] = [](Program& q, Args) { MidiOpen(q); };
+    p.procedures["MidiClose"] = [](Program& q, Args) { MidiClose(q); };
+    p.procedures["MidiNote"] = [arg](Program& q, Args a) { MidiNote(q, arg(a, 0), arg(a, 1), arg(a, 2)); };
+    p.procedures["MidiProgram"] = [arg](Program& q, Args a) { MidiProgram(q, arg(a, 0), arg(a, 1)); };
+
+    p.variables["MidiPortOpen"] = [](Program& q) { return std::string(q.MidiPortOpen ? "True" : "False"); };
+#define CX_TABLE(n) p.tables[#n] = [](Program& q) { return joinTable(q.n); };
+    CX_TABLE(WeightTab) CX_TABLE(CCWeightTab) CX_TABLE(CWeightTab) CX_TABLE(CenterTab) CX_TABLE(DissTab)
+    CX_TABLE(DstOffset)
+    CX_TABLE(NbGreen) CX_TABLE(BothCountGreen) CX_TABLE(BothSumGreen) CX_TABLE(AlGreen) CX_TABLE(BMGreen)
+    CX_TABLE(SinTab) CX_TABLE(XtraTab) CX_TABLE(SimpleTab) CX_TABLE(Simple1Tab) CX_TABLE(JunkTab)
+    CX_TABLE(CWTab) CX_TABLE(CW1Tab) CX_TABLE(Xtra2Tab) CX_TABLE(SparkTab) CX_TABLE(SwtTab)
+    CX_TABLE(Itemp2Tab) CX_TABLE(Cell2Tab) CX_TABLE(CellTab) CX_TABLE(FreakTab) CX_TABLE(SurvivalTab)
+    CX_TABLE(BirthTab) CX_TABLE(ReBirthTab) CX_TABLE(DeathTab) CX_TABLE(Cell3Tab)
+#undef CX_TABLE
 }
 
 } // namespace cx

@@ -1,0 +1,165 @@
+// The cell scan of one generation and the per-cell phases it runs.
+//
+// A scan reads and writes the planes through a CellScan. Once per generation
+// the run checks whether every cell any phase can reach from the lattice lies
+// inside all six planes; if so the scan runs with unchecked plane access
+// (Fast), otherwise every access is bounds-checked (a read outside gives 0, a
+// write outside is dropped). Both give the same picture wherever the checked
+// one stays in bounds.
+//
+// Each phase that reads or writes away from its own cell must report its
+// largest offset in cellReach().
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/program.h"
+#include "engine/run_state.h"
+#include "platform/arith.h"
+
+namespace cx {
+
+// One plane as the scan sees it.
+template <bool Fast>
+class PlaneAccess;
+
+template <>
+class PlaneAccess<true> {
+public:
+    explicit PlaneAccess(CellPlane& pl)
+        : origin_(pl.bytes().data() + pl.offset(0, 0)), stride_(pl.stride()) {}
+    uint8_t get(int32_t x, int32_t y) const { return origin_[static_cast<ptrdiff_t>(y) * stride_ + x]; }
+    void set(int32_t x, int32_t y, int32_t v) const {
+        origin_[static_cast<ptrdiff_t>(y) * stride_ + x] = static_cast<uint8_t>(v);
+    }
+
+private:
+    uint8_t* origin_; // cell (0, 0)
+    ptrdiff_t stride_;
+};
+
+template <>
+class PlaneAccess<false> {
+public:
+    explicit PlaneAccess(CellPlane& pl) : pl_(&pl) {}
+    uint8_t get(int32_t x, int32_t y) const { return pl_->get(x, y); }
+    void set(int32_t x, int32_t y, int32_t v) const { pl_->set(x, y, v); }
+
+private:
+    CellPlane* pl_;
+};
+
+// Everything a generation's scan works on, taken afresh after each yield.
+template <bool Fast>
+struct CellScan {
+    Program& p;
+    RunState& rs;
+    Surface& mem; // the memory bitmap the pixels are drawn into
+    PlaneAccess<Fast> now, next, prev, prev2, draw, region;
+
+    CellScan(Program& prog, RunState& run, Surface& memBmp)
+        : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion) {}
+};
+
+// The farthest distance, in cells along x or y, at which any per-cell phase
+// reads or writes from its lattice cell in this generation.
+inline int64_t cellReach(const Program& p, const RunState&) {
+    int64_t r = 0;
+    for (int i = 0; i <= 17; ++i) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.DstOffset[i])));
+    return r;
+}
+
+// ---- the per-cell phases, in the order the scan runs them ----------------------
+// (steps not yet built do nothing)
+
+// 1. The first kernel slot, giving OrxBase.
+template <bool F>
+inline void OrxSlotFirst(CellScan<F>&, int32_t, int32_t) {}
+
+// 2. The neighbour sample and the sparse test: true for a cell that is
+// updated this generation, false for a passive one.
+template <bool F>
+inline bool SparseTest(CellScan<F>&, int32_t, int32_t) {
+    return true;
+}
+
+// 3. Kernel slots 2 to 23 with their post-steps (or the chkOrxx shortcut).
+template <bool F>
+inline void OrxSlots(CellScan<F>&, int32_t, int32_t) {}
+
+// 4. The morph selects: MorphOffset, MorphIndex, MorphGate, SparseMask.
+template <bool F>
+inline void MorphSelects(CellScan<F>&, int32_t, int32_t) {}
+
+// 5. The rule pipeline: score, weights and hit tests, neighbour iteration,
+// value steps.
+template <bool F>
+inline void RulePipeline(CellScan<F>&, int32_t, int32_t) {}
+
+// 6. The MIDI counters.
+template <bool F>
+inline void MidiCounters(CellScan<F>&, int32_t, int32_t) {}
+
+// 7. CvonFactor.
+template <bool F>
+inline void CvonFactorStep(CellScan<F>&, int32_t, int32_t) {}
+
+// 8. The next-state writers on CellNext, its frame edge among them.
+template <bool F>
+inline void WriteNextState(CellScan<F>&, int32_t, int32_t) {}
+
+// 9. FreakSpread.
+template <bool F>
+inline void FreakSpread(CellScan<F>&, int32_t, int32_t) {}
+
+// 10. The frame edge on CellNow.
+template <bool F>
+inline void FrameEdgeNow(CellScan<F>&, int32_t, int32_t) {}
+
+// 11. The pixel colour and its SetPixel into the memory bitmap.
+template <bool F>
+inline void PixelColour(CellScan<F>&, int32_t, int32_t) {}
+
+// 12. The passive branch on CellNext (instead of phases 3 to 11).
+template <bool F>
+inline void PassiveCellStep(CellScan<F>&, int32_t, int32_t) {}
+
+// 13. The per-cell tail: copy into DrawGrid, zone steps, Cell2 step, moving
+// zones.
+template <bool F>
+inline void CellTail(CellScan<F>&, int32_t, int32_t) {}
+
+// One lattice cell.
+template <bool F>
+inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
+    OrxSlotFirst(s, x, y);
+    if (SparseTest(s, x, y)) {
+        OrxSlots(s, x, y);
+        MorphSelects(s, x, y);
+        RulePipeline(s, x, y);
+        MidiCounters(s, x, y);
+        CvonFactorStep(s, x, y);
+        WriteNextState(s, x, y);
+        FreakSpread(s, x, y);
+        FrameEdgeNow(s, x, y);
+        PixelColour(s, x, y);
+    } else {
+        PassiveCellStep(s, x, y);
+    }
+    CellTail(s, x, y);
+    s.rs.RuleVal = 0;
+}
+
+// The lattice: columns x = 0, step, 2 step ... up to colLimit (outer loop),
+// rows likewise up to rowLimit. The caller reads the limits and the step
+// from the live parameters when the scan begins.
+template <bool F>
+void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    for (int32_t x = 0; x <= colLimit; x += step)
+        for (int32_t y = 0; y <= rowLimit; y += step) CellStep(s, x, y);
+}
+
+} // namespace cx

@@ -1,0 +1,72 @@
+// The generation tail on its own: the plane shift's block copies and the
+// busy-wait.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "tests/scenario/engine_fixture.h"
+
+namespace {
+
+void fill(cx::CellPlane& pl, uint8_t v) { std::fill(pl.bytes().begin(), pl.bytes().end(), v); }
+
+} // namespace
+
+TEST(BusyWait, MakesCountPlusOnePasses) {
+    EXPECT_EQ(cx::BusyWait(0), 1);
+    EXPECT_EQ(cx::BusyWait(5), 6);
+    EXPECT_EQ(cx::BusyWait(30000000), 30000001);
+    EXPECT_EQ(cx::BusyWait(-1), 0);
+    EXPECT_EQ(cx::BusyWait(INT32_MIN), 0);
+}
+
+TEST(PlaneShift, CopiesFromCellZeroInMemoryOrder) {
+    cx::Program p("/tmp");
+    for (cx::CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2}) pl->create(10, 5);
+    fill(p.CellPrev2, 4), fill(p.CellPrev, 3), fill(p.CellNow, 2), fill(p.CellNext, 1);
+    // 192 bytes: row 0 from x = 0 to its end (x = 190), then row 1 up to x = -180
+    cx::PlaneShift(p, 192);
+    EXPECT_EQ(p.CellNow.get(-1, 0), 2);
+    EXPECT_EQ(p.CellNow.get(0, 0), 1);
+    EXPECT_EQ(p.CellNow.get(190, 0), 1);
+    EXPECT_EQ(p.CellNow.get(-180, 1), 1);
+    EXPECT_EQ(p.CellNow.get(-179, 1), 2);
+    EXPECT_EQ(p.CellPrev.get(-180, 1), 2);
+    EXPECT_EQ(p.CellPrev2.get(-180, 1), 3);
+    EXPECT_EQ(p.CellPrev2.get(-179, 1), 4);
+}
+
+// A count beyond the planes (a wrapped or negative product, planes of
+// different sizes) copies only what both planes hold.
+TEST(PlaneShift, NeverCopiesPastEitherPlane) {
+    cx::Program p("/tmp");
+    p.CellNow.create(10, 5);
+    p.CellNext.create(30, 20);
+    p.CellPrev.create(2, 2);
+    p.CellPrev2.clear();
+    fill(p.CellNext, 1), fill(p.CellNow, 2), fill(p.CellPrev, 3);
+    cx::PlaneShift(p, -1);
+    EXPECT_EQ(p.CellNow.get(10 + 180, 5 + 180), 1); // all of CellNow came from CellNext
+    EXPECT_EQ(p.CellPrev.get(2 + 180, 2 + 180), 2);
+    EXPECT_TRUE(p.CellPrev2.empty());
+    cx::PlaneShift(p, 0); // nothing at all
+    EXPECT_EQ(p.CellPrev.get(-180, -180), 3);
+}
+
+TEST(SpeedDelay, CountAndErrors) {
+    cx::Driver d;
+    d.run("load\n");
+    cx::Program& p = d.program();
+    cxtest::engineParameters(p);
+    p.SpeedExtra = 50;
+    p.setFine(332, 3);
+    EXPECT_NO_THROW(cx::SpeedDelay(p)); // 50 x 100000 x 6 passes and one more
+    p.SpeedExtra = 0;
+    p.setFine(333, 15);
+    p.setFine(332, 3); // 5000 x 100000 x 6 passes the 32-bit range
+    try {
+        cx::SpeedDelay(p);
+        FAIL() << "no error";
+    } catch (const cx::RunError& e) {
+        EXPECT_EQ(e.number(), cx::ErrOverflow);
+    }
+}
