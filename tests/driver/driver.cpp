@@ -266,6 +266,7 @@ bool Driver::execScript(const std::string& script, std::ostream& out) {
 std::string Driver::run(const std::string& script) {
     std::ostringstream os;
     if (!execScript(script, os)) throw std::runtime_error(error_);
+    if (runaway_) throw std::runtime_error("a run did not stop by itself and was stopped by the driver");
     return os.str();
 }
 

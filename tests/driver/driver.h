@@ -15,7 +15,7 @@ struct DriverOptions {
     std::string folder;     // program folder; empty: a fresh temporary folder
     uint64_t seed = 1;      // deterministic random source
     int canvasW = -1, canvasH = -1; // canvas inner size before start-up
-    long maxYields = 2000000; // a run still going after this many yields is stopped
+    long maxYields = 100000; // a run still going after this many yields is stopped
 };
 
 class Driver {

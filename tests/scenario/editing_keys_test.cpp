@@ -79,8 +79,7 @@ TEST(StepKeysRestart, StepsThenRunsAndAKeyInsideTheRunOnlyStopsIt) {
     opts.maxYields = 1000;
     cx::Driver d(opts);
     d.run("load\n");
-    if (d.run("at 1 echo running\nat 1 click cmdStart\ncall cmdStart_Click\n").empty())
-        GTEST_SKIP() << "the run is not built yet";
+    ASSERT_EQ(d.run("at 1 echo running\nat 1 click cmdStart\ncall cmdStart_Click\n"), "running\n");
     cx::Program& p = d.program();
     p.f1.lblfine[5].setCaption("10");
     p.Fine[5] = 10;

@@ -88,8 +88,12 @@ TEST_F(EngineTest, StartRecreatesPlanesAndKeepsTheDrawing) {
     p.CellRegion.set(3, 3, 9);
     p.DrawGrid.set(3, 3, 7);
     p.DrawGrid.set(300, 3, 7);
-    // the canvas shrinks while idle; DrawGrid follows at the next Start
-    run("resize Form2 200 100\nrun 0\n");
+    // the canvas shrinks during a run, which only stops it; DrawGrid
+    // follows at the next Start
+    p.Idle = false;
+    run("resize Form2 200 100\n");
+    ASSERT_TRUE(p.Idle);
+    run("run 0\n");
     EXPECT_EQ(run("bounds CellNow\nbounds DrawGrid\ncell CellNext 3 3\ncell CellRegion 3 3\ncell DrawGrid 3 3\n"),
               "-180 380 -180 280\n-180 380 -180 280\n0\n0\n7\n");
 }

@@ -115,7 +115,9 @@ TEST(OptionToggles, TurnTheirBoxOver) {
                           {"OrxADummy", "chkOrxA"}, {"CODummy", "chkCO"},   {"SemiLoadDummy", "chkSemiLoad"}};
     for (const Case& c : cases) {
         Loaded t;
-        std::string call = std::string("call ") + c.proc + "\n", get = std::string("get ") + c.box + " value\n";
+        // a toggle that starts a run gets it stopped at its first yield
+        std::string call = std::string("at 1 click cmdStart\ncall ") + c.proc + "\n",
+                    get = std::string("get ") + c.box + " value\n";
         EXPECT_EQ(t.q(call + get), "1\n") << c.proc;
         EXPECT_EQ(t.q(call + get), "0\n") << c.proc;
         // grey becomes ticked
@@ -129,9 +131,9 @@ TEST(OptionToggles, TurnTheirBoxOver) {
 TEST(OptionToggles, OrxAAndFlag58TurnOverTogether) {
     Loaded t;
     // flag 58 off after start-up, as the box
-    EXPECT_EQ(t.q("call OrxADummy\nget chkOrxA value\nget lblfine(58) backcolor\n"),
+    EXPECT_EQ(t.q("at 1 click cmdStart\ncall OrxADummy\nget chkOrxA value\nget lblfine(58) backcolor\n"),
               "1\n" + std::to_string(FlagOn) + "\n");
-    EXPECT_EQ(t.q("call OrxADummy\nget chkOrxA value\nget lblfine(58) backcolor\n"),
+    EXPECT_EQ(t.q("at 1 click cmdStart\ncall OrxADummy\nget chkOrxA value\nget lblfine(58) backcolor\n"),
               "0\n" + std::to_string(FlagOff) + "\n");
 }
 
@@ -141,10 +143,8 @@ TEST(OptionToggles, DrawingSwitchToggleRunsItsRule) {
     EXPECT_EQ(t.q("call SemiLoadDummy\nget chkNoDraw value\nget Frame3 backcolor\nyields\n"), "0\n65535\n0\n");
 }
 
-// All toggles but the drawing switch's start a run; needs the run of the
-// engine (the Start handler is still a placeholder on this branch). Enable
-// once merged.
-TEST(OptionToggles, DISABLED_AllButTheDrawingSwitchStartARun) {
+// All toggles but the drawing switch's start a run.
+TEST(OptionToggles, AllButTheDrawingSwitchStartARun) {
     for (const char* proc : {"WPDummy", "W1PDummy", "W2PDummy", "OrxADummy", "CODummy"}) {
         Loaded t;
         EXPECT_EQ(t.q(std::string("at 2 click cmdStart\ncall ") + proc + "\nyields\nvar Idle\n"), "2\nTrue\n") << proc;

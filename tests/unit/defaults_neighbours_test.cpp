@@ -145,13 +145,14 @@ TEST_P(FamilyPress, LeftRandomisesMiddleDoesNot) {
     t.fine(DstRangeParam).setCaption("9");
     auto offsets = t.offsets();
     auto flags = t.flags();
-    t.q("press " + l + " 4 0\n");
+    // both presses start a run: it is stopped at its first yield
+    t.q("at 1 click cmdStart\npress " + l + " 4 0\n");
     EXPECT_EQ(t.offsets(), offsets);
     EXPECT_EQ(t.flags(), flags);
     EXPECT_EQ(t.p.f1.label(l).backColor(), FamilyNormalBack);
     bool changedAny = false;
     for (int round = 0; round < 5; ++round) {
-        t.q("press " + l + " 1 0\n");
+        t.q("at 1 click cmdStart\npress " + l + " 1 0\n");
         changedAny |= t.offsets() != offsets || t.flags() != flags;
     }
     EXPECT_TRUE(changedAny);
@@ -174,9 +175,8 @@ TEST(NeighbourLabels, DuringARunAPressOnlyStopsIt) {
     }
 }
 
-// A left or middle press starts a run; needs the run of the engine (the
-// Start handler is still a placeholder on this branch). Enable once merged.
-TEST(NeighbourLabels, DISABLED_LeftAndMiddlePressesStartARun) {
+// A left or middle press starts a run.
+TEST(NeighbourLabels, LeftAndMiddlePressesStartARun) {
     for (const char* press : {"press lblDistance 1 0\n", "press lblDistance 4 0\n", "press lblClChoice 1 0\n",
                               "press lblClChoice 4 0\n"}) {
         Loaded t;

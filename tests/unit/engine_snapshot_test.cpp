@@ -254,6 +254,7 @@ TEST_F(Snapshot, BoxRunValuesComeFromTheirOwnBoxes) {
 // dialog's captions as they were.
 TEST_F(Snapshot, FailureKeepsLaterTablesAndTheDialogCaptions) {
     take(); // every table at its unticked value
+    const auto offsetBefore = p.DstOffset[0];
     p.f3.Command3->setCaption("Saved");
     p.f1.chkSin[0].setValue(1);       // step 4
     p.f1.lblfine[33].setCaption("4"); // step 5
@@ -261,7 +262,7 @@ TEST_F(Snapshot, FailureKeepsLaterTablesAndTheDialogCaptions) {
     p.f1.lblfine[0].setCaption("3e9"); // step 3 overflows
     EXPECT_THROW(take(), cx::RunError);
     EXPECT_EQ(p.SinTab[0], 0);
-    EXPECT_EQ(p.DstOffset[0], 0);
+    EXPECT_EQ(p.DstOffset[0], offsetBefore);
 
     p.f1.lblfine[0].setCaption("0");
     p.f1.lblfine[199].setCaption("x"); // step 9 fails
