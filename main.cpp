@@ -10,7 +10,6 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("cerulox"));
     cx::Program p(cx::executableFolder(), std::make_unique<cx::qt::FluidSynthMidi>());
     cx::qt::QtFront front(p);
     p.guard([&] {
