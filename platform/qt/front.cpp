@@ -1,0 +1,645 @@
+#include "platform/qt/front.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "app/program.h"
+#include "platform/arith.h"
+#include "platform/qt/keys.h"
+#include "platform/qt/layout.h"
+#include "platform/qt/widgets.h"
+
+namespace cx::qt {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+int px(double twips) { return static_cast<int>(roundHalfEven(twips / TwipsPerPixel)); }
+
+// The mnemonic letter of a caption ("Open/Sav&e" -> 'E'), 0 for none.
+int mnemonic(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return std::toupper(static_cast<unsigned char>(caption[i + 1]));
+    }
+    return 0;
+}
+
+// The window state of a Qt window as the program counts it.
+int formState(const QWidget& w) {
+    Qt::WindowStates s = w.windowState();
+    if (s & Qt::WindowMinimized) return StateMinimized;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return StateMaximized;
+    return StateNormal;
+}
+
+// A list of the dialog: its items and selection follow the list box.
+class ListWidget : public QListWidget {
+public:
+    ListWidget(QtFront& front, ListBox& box, QWidget* parent) : QListWidget(parent), front_(front), box_(box) {
+        setFont(front.controlFont());
+        QObject::connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+            int row = this->row(it);
+            ListBox& b = box_;
+            front_.enter([&] {
+                if (row >= 0 && row < static_cast<int>(b.items().size())) b.setListIndex(row);
+                if (b.onClick) b.onClick();
+            });
+        });
+        QObject::connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+            ListBox& b = box_;
+            front_.enter([&] {
+                if (b.onDblClick) b.onDblClick();
+            });
+        });
+    }
+    void sync() {
+        if (shown_ != box_.items()) {
+            shown_ = box_.items();
+            clear();
+            for (const std::string& s : shown_) addItem(qs(s));
+        }
+        if (currentRow() != box_.listIndex()) {
+            QSignalBlocker block(this);
+            setCurrentRow(box_.listIndex());
+        }
+    }
+
+private:
+    QtFront& front_;
+    ListBox& box_;
+    std::vector<std::string> shown_;
+};
+
+class TextWidget : public QLineEdit {
+public:
+    TextWidget(QtFront& front, TextBox& box, QWidget* parent) : QLineEdit(parent), box_(box) {
+        setFont(front.controlFont());
+        QObject::connect(this, &QLineEdit::textEdited, this, [this, &front](const QString& t) {
+            TextBox& b = box_;
+            std::string s = t.toStdString();
+            front.enter([&] { b.setText(s); });
+        });
+    }
+    void sync() {
+        QString t = qs(box_.text());
+        if (text() != t) setText(t);
+    }
+
+private:
+    TextBox& box_;
+};
+
+} // namespace
+
+QtFront::QtFront(Program& p) : p_(p) {
+    font_ = QFont(QStringLiteral("DejaVu Sans"));
+    font_.setPixelSize(11);
+    QApplication::setQuitOnLastWindowClosed(false);
+    buildMainWindow();
+    buildCanvasWindow();
+    buildDialogWindow();
+    buildMenus();
+    buildTimers();
+    installHost();
+    qApp->installEventFilter(this);
+    // the windows as the forms stand now
+    for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form}) {
+        FormWindow* w = formWindow(*f);
+        w->setWindowTitle(qs(f->caption()));
+        applyGeometry(*f);
+        if (f->visible() && f->loaded()) w->show();
+    }
+}
+
+QtFront::~QtFront() {
+    quitting_ = true;
+    qApp->removeEventFilter(this);
+    for (Control* c : observed_) c->observer = nullptr;
+    p_.host = Host{};
+    for (auto& [t, qt] : timers_) qt->stop();
+    delete dialog_;
+    delete canvas_;
+    delete main_;
+}
+
+// ---- entering the program -----------------------------------------------------
+
+void QtFront::enter(const std::function<void()>& f) {
+    if (quitting_) return; // the program has ended: no further events
+    p_.guard(f);
+    syncCanvas();
+}
+
+void QtFront::syncCanvas() {
+    if (!canvas_ || !canvas_->isVisible()) return;
+    const Surface* s = p_.f2.form.surface();
+    if (s && s->revision() != canvas_->shownRevision()) canvas_->update();
+}
+
+// ---- lookups --------------------------------------------------------------------
+
+QWidget* QtFront::widget(const Control& c) const {
+    if (c.kind() == Kind::Form) return window(static_cast<const Form&>(c));
+    auto it = widgets_.find(&c);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+FormWindow* QtFront::formWindow(const Form& f) const {
+    if (&f == &p_.f1.form) return main_;
+    if (&f == &p_.f2.form) return canvas_;
+    if (&f == &p_.f3.form) return dialog_;
+    return nullptr;
+}
+
+QWidget* QtFront::window(const Form& f) const { return formWindow(f); }
+QMenuBar* QtFront::menuBar() const { return main_->menuBar(); }
+
+QAction* QtFront::action(const MenuItem& m) const {
+    auto it = actions_.find(&m);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QTimer* QtFront::timer(const Timer& t) const {
+    auto it = timers_.find(&t);
+    return it == timers_.end() ? nullptr : it->second;
+}
+
+// ---- the main window --------------------------------------------------------------
+
+void QtFront::buildMainWindow() {
+    Form& form = p_.f1.form;
+    main_ = new MainFormWindow(*this, form);
+    QWidget* content = main_->content();
+    content->setFont(font_);
+    QFontMetrics fm(font_);
+    const int rowH = std::max(fm.height() + 2, CheckWidget::indicatorSize() + 2);
+    const int fineW = fm.horizontalAdvance(QStringLiteral("000000")) + 4;
+
+    // frames first, each inside the frame that holds it
+    std::function<QWidget*(Frame*)> frameWidget = [&](Frame* f) -> QWidget* {
+        if (!f) return content;
+        auto it = widgets_.find(f);
+        if (it != widgets_.end()) return it->second;
+        QWidget* parent = frameWidget(f->container());
+        auto* w = new FrameWidget(*this, *f, parent);
+        widgets_[f] = w;
+        return w;
+    };
+    for (const auto& c : form.controls())
+        if (c->kind() == Kind::Frame) frameWidget(static_cast<Frame*>(c.get()));
+
+    for (const auto& cp : form.controls()) {
+        Control& c = *cp;
+        QWidget* w = nullptr;
+        switch (c.kind()) {
+        case Kind::Label: w = new LabelWidget(*this, static_cast<Label&>(c), frameWidget(c.container())); break;
+        case Kind::CheckBox: w = new CheckWidget(*this, static_cast<CheckBox&>(c), frameWidget(c.container())); break;
+        case Kind::CommandButton:
+            w = new ButtonWidget(*this, static_cast<CommandButton&>(c), frameWidget(c.container()));
+            break;
+        default: break;
+        }
+        if (w) widgets_[&c] = w;
+    }
+
+    // sizes: fine parameters share one width; other controls fit their caption
+    SizeFn size = [&](const Control& c) -> QSize {
+        switch (c.kind()) {
+        case Kind::Label: {
+            if (lowerCase(c.name()) == "lblfine") return {fineW, rowH};
+            const auto& l = static_cast<const Label&>(c);
+            return {std::max(fm.horizontalAdvance(qs(l.caption())) + 6, 14), rowH};
+        }
+        case Kind::CheckBox: {
+            const auto& b = static_cast<const CheckBox&>(c);
+            return {CheckWidget::indicatorSize() + 6 + fm.horizontalAdvance(qs(b.caption())), rowH};
+        }
+        case Kind::CommandButton: {
+            const auto& b = static_cast<const CommandButton&>(c);
+            return {std::max(fm.horizontalAdvance(qs(b.caption())) + 20, 56), rowH + 8};
+        }
+        default: return {40, rowH};
+        }
+    };
+    LayoutParams prm;
+    prm.area = QSize(static_cast<int>(roundHalfEven(form.scaleWidth())), static_cast<int>(roundHalfEven(form.scaleHeight())));
+    prm.frameHeader = fm.height() + 1;
+    // a frame holds a rule family's nine boxes in a row
+    prm.frameWidth = 9 * (CheckWidget::indicatorSize() + 6 + fm.horizontalAdvance(QStringLiteral("0")) + prm.gap);
+    auto rects = layoutForm(form, prm, size);
+    for (auto& [c, w] : widgets_) {
+        auto it = rects.find(c);
+        if (it != rects.end()) w->setGeometry(it->second);
+    }
+
+    // mirror each control
+    for (const auto& cp : form.controls()) {
+        Control& c = *cp;
+        QWidget* w = widget(c);
+        if (!w) continue;
+        w->setVisible(c.visible());
+        w->setEnabled(c.enabled());
+        if (c.kind() == Kind::CommandButton) {
+            auto* b = static_cast<ButtonWidget*>(w);
+            c.observer = [b](Control& ctl, Prop pr) {
+                switch (pr) {
+                case Prop::Visible: b->setVisible(ctl.visible()); break;
+                case Prop::Enabled: b->setEnabled(ctl.enabled()); break;
+                default: b->syncCaption(); break;
+                }
+            };
+        } else {
+            c.observer = [w](Control& ctl, Prop pr) {
+                switch (pr) {
+                case Prop::Visible: w->setVisible(ctl.visible()); break;
+                case Prop::Enabled: w->setEnabled(ctl.enabled()); break;
+                default: w->update(); break;
+                }
+            };
+        }
+        observed_.push_back(&c);
+    }
+    observeForm(form, main_);
+}
+
+void QtFront::buildMenus() {
+    Form& form = p_.f1.form;
+    QMenuBar* bar = main_->menuBar();
+    std::vector<MenuItem*> items;
+    for (const auto& c : form.controls())
+        if (c->kind() == Kind::MenuItem) items.push_back(static_cast<MenuItem*>(c.get()));
+    auto hasChildren = [&](const MenuItem* m) {
+        return std::any_of(items.begin(), items.end(), [m](const MenuItem* o) { return o->parentMenu == m; });
+    };
+    std::unordered_map<const MenuItem*, QMenu*> menus;
+    std::function<void(MenuItem*)> add = [&](MenuItem* m) {
+        if (actions_.count(m)) return;
+        if (m->parentMenu) add(m->parentMenu);
+        QMenu* into = m->parentMenu ? menus[m->parentMenu] : nullptr;
+        QAction* a;
+        if (hasChildren(m)) {
+            QMenu* menu = into ? into->addMenu(qs(m->caption())) : bar->addMenu(qs(m->caption()));
+            menu->setFont(font_);
+            menus[m] = menu;
+            a = menu->menuAction();
+            // a menu title raises its Click as it opens
+            QObject::connect(menu, &QMenu::aboutToShow, this, [this, m] {
+                enter([m] {
+                    if (m->onClick) m->onClick();
+                });
+            });
+        } else {
+            a = into ? into->addAction(qs(m->caption())) : bar->addAction(qs(m->caption()));
+            QObject::connect(a, &QAction::triggered, this, [this, m] {
+                enter([m] {
+                    if (m->onClick) m->onClick();
+                });
+                syncAction(*m); // the check mark is the program's, not the action's
+            });
+        }
+        actions_[m] = a;
+        m->observer = [this](Control& c, Prop) { syncAction(static_cast<MenuItem&>(c)); };
+        observed_.push_back(m);
+        syncAction(*m);
+    };
+    for (MenuItem* m : items) add(m);
+}
+
+void QtFront::syncAction(const MenuItem& m) {
+    QAction* a = action(m);
+    if (!a) return;
+    a->setText(qs(m.caption()));
+    a->setCheckable(m.checked());
+    a->setChecked(m.checked());
+    a->setVisible(m.visible());
+    a->setEnabled(m.enabled());
+}
+
+// ---- the canvas and the dialog --------------------------------------------------------
+
+void QtFront::buildCanvasWindow() {
+    Form& form = p_.f2.form;
+    canvas_ = new CanvasWindow(*this, form);
+    observeForm(form, canvas_);
+}
+
+void QtFront::buildDialogWindow() {
+    Form& form = p_.f3.form;
+    dialog_ = new FormWindow(*this, form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowCloseButtonHint);
+    dialog_->setFont(font_);
+    const int m = 4, colW = 158, lineH = 22;
+    int extraY = 214 + lineH + m; // controls the dialog does not place by name go below
+    for (const auto& cp : form.controls()) {
+        Control& c = *cp;
+        QWidget* w = nullptr;
+        std::function<void(Prop)> sync;
+        switch (c.kind()) {
+        case Kind::ListBox: {
+            auto* l = new ListWidget(*this, static_cast<ListBox&>(c), dialog_);
+            w = l;
+            sync = [l](Prop) { l->sync(); };
+            break;
+        }
+        case Kind::TextBox: {
+            auto* t = new TextWidget(*this, static_cast<TextBox&>(c), dialog_);
+            w = t;
+            sync = [t](Prop) { t->sync(); };
+            break;
+        }
+        case Kind::CommandButton: {
+            auto* b = new ButtonWidget(*this, static_cast<CommandButton&>(c), dialog_);
+            w = b;
+            sync = [b](Prop) { b->syncCaption(); };
+            break;
+        }
+        case Kind::Label: w = new LabelWidget(*this, static_cast<Label&>(c), dialog_); break;
+        case Kind::CheckBox: w = new CheckWidget(*this, static_cast<CheckBox&>(c), dialog_); break;
+        default: break;
+        }
+        if (!w) continue;
+        const std::string n = lowerCase(c.name());
+        QRect r;
+        if (n == "drive1") r = QRect(m, m, colW, lineH);
+        else if (n == "dir1") r = QRect(m, m + lineH + m, colW, 176 - lineH - m);
+        else if (n == "file1") r = QRect(m + colW + m, m, colW, 176);
+        else if (n == "text1") r = QRect(m, 184, 2 * colW + m, lineH);
+        else if (n == "command1") r = QRect(m, 214, 104, lineH);
+        else if (n == "command3") r = QRect(m + 108, 214, 104, lineH);
+        else if (n == "command4") r = QRect(m + 216, 214, 104, lineH);
+        else {
+            r = QRect(m, extraY, 2 * colW + m, lineH);
+            extraY += lineH + m;
+        }
+        w->setGeometry(r);
+        widgets_[&c] = w;
+        w->setVisible(c.visible());
+        w->setEnabled(c.enabled());
+        if (sync) sync(Prop::Caption);
+        c.observer = [w, sync](Control& ctl, Prop pr) {
+            switch (pr) {
+            case Prop::Visible: w->setVisible(ctl.visible()); break;
+            case Prop::Enabled: w->setEnabled(ctl.enabled()); break;
+            default:
+                if (sync) sync(pr);
+                else w->update();
+                break;
+            }
+        };
+        observed_.push_back(&c);
+    }
+    observeForm(form, dialog_);
+}
+
+// ---- forms ----------------------------------------------------------------------------
+
+void QtFront::observeForm(Form& f, FormWindow* w) {
+    f.observer = [this, w](Control& c, Prop pr) {
+        Form& form = static_cast<Form&>(c);
+        switch (pr) {
+        case Prop::Caption: w->setWindowTitle(qs(form.caption())); break;
+        case Prop::Geometry: applyGeometry(form); break;
+        case Prop::WindowState: applyWindowState(form); break;
+        case Prop::Visible:
+            if (form.visible()) w->show();
+            else w->hide();
+            break;
+        case Prop::Focus: focusControl(form); break;
+        default:
+            if (w == canvas_) syncCanvas();
+            break;
+        }
+    };
+    observed_.push_back(&f);
+}
+
+void QtFront::applyGeometry(Form& f) {
+    FormWindow* w = formWindow(f);
+    if (!w || formState(*w) != StateNormal) return;
+    ++applying_;
+    QPoint pos(px(f.left()), px(f.top()));
+    if (w->pos() != pos) w->move(pos);
+    QSize want;
+    if (w == canvas_) {
+        const Surface* s = f.surface();
+        want = QSize(s->width(), s->height());
+    } else {
+        want = QSize(static_cast<int>(roundHalfEven(f.scaleWidth())), static_cast<int>(roundHalfEven(f.scaleHeight())) + w->clientTop());
+    }
+    if (w == dialog_) {
+        w->setFixedSize(want);
+    } else if (w->size() != want) {
+        w->pendingSizes.push_back(want);
+        w->resize(want);
+    }
+    --applying_;
+}
+
+void QtFront::applyWindowState(Form& f) {
+    FormWindow* w = formWindow(f);
+    if (!w || formState(*w) == f.windowState()) return;
+    ++applying_;
+    Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (f.windowState() == StateMinimized) s |= Qt::WindowMinimized;
+    else if (f.windowState() == StateMaximized) s |= Qt::WindowMaximized;
+    w->setWindowState(s);
+    --applying_;
+    if (f.windowState() == StateNormal) applyGeometry(f);
+}
+
+void QtFront::windowClosed(FormWindow& w) {
+    Form& f = w.form();
+    enter([&f] {
+        if (f.onUnload) f.onUnload();
+        else f.hide();
+    });
+}
+
+void QtFront::windowResized(FormWindow& w) {
+    if (applying_ || quitting_ || &w == dialog_ || formState(w) != StateNormal) return;
+    QSize client = w.clientSize();
+    QSize now = w.size();
+    auto it = std::find(w.pendingSizes.begin(), w.pendingSizes.end(), now);
+    if (it != w.pendingSizes.end()) {
+        // the window reports a size the front asked for: not the user's
+        w.pendingSizes.erase(w.pendingSizes.begin(), it + 1);
+        return;
+    }
+    w.pendingSizes.clear();
+    Form& f = w.form();
+    QSize model = &w == canvas_ ? QSize(f.surface()->width(), f.surface()->height())
+                                : QSize(static_cast<int>(roundHalfEven(f.scaleWidth())),
+                                        static_cast<int>(roundHalfEven(f.scaleHeight())));
+    if (client == model) return;
+    int cw = client.width(), ch = client.height();
+    enter([&f, cw, ch] { f.setInnerSize(cw, ch); });
+}
+
+void QtFront::windowStateChanged(FormWindow& w) {
+    if (applying_ || quitting_) return;
+    Form& f = w.form();
+    int s = formState(w);
+    if (s == f.windowState()) return;
+    enter([&f, s] { f.setWindowState(s); });
+}
+
+// ---- timers ---------------------------------------------------------------------------
+
+void QtFront::buildTimers() {
+    for (const auto& cp : p_.f1.form.controls()) {
+        if (cp->kind() != Kind::Timer) continue;
+        Timer* t = static_cast<Timer*>(cp.get());
+        auto* qt = new QTimer(this);
+        qt->setTimerType(Qt::PreciseTimer);
+        timers_[t] = qt;
+        auto busy = std::make_shared<bool>(false);
+        QObject::connect(qt, &QTimer::timeout, this, [this, t, busy] {
+            if (*busy) return; // a tick still running (inside a yield) is not entered again
+            *busy = true;
+            enter([t] { t->tick(); });
+            *busy = false;
+        });
+        t->observer = [this](Control& c, Prop) { syncTimer(static_cast<Timer&>(c)); };
+        observed_.push_back(t);
+        syncTimer(*t);
+    }
+}
+
+void QtFront::syncTimer(const Timer& t) {
+    QTimer* qt = timer(t);
+    if (!qt) return;
+    if (t.timerEnabled() && t.interval() > 0) qt->start(t.interval()); // a new interval starts afresh
+    else qt->stop();
+}
+
+// ---- host services ---------------------------------------------------------------------
+
+void QtFront::installHost() {
+    p_.host.pump = [this] {
+        if (quitting_) return;
+        // the run has drawn its generation: show it, then take pending events
+        if (canvas_->isVisible() && p_.f2.form.surface()->revision() != canvas_->shownRevision()) canvas_->repaint();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    };
+    p_.host.msgBox = [this](const std::string& text, int buttons, const std::string& title) {
+        return messageBox(text, buttons, title);
+    };
+    p_.host.focus = [this](Control& c) { focusControl(c); };
+    p_.host.quit = [this] {
+        quitting_ = true;
+        for (auto& [t, qt] : timers_) qt->stop();
+        // leave the event loop once the handlers on the stack have returned
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+}
+
+int QtFront::messageBox(const std::string& text, int buttons, const std::string& title) {
+    if (quitting_) return defaultAnswer(buttons);
+    QWidget* parent = main_->isVisible() ? main_ : nullptr;
+    QMessageBox box(parent);
+    box.setWindowTitle(qs(title.empty() ? p_.f1.form.caption() : title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(qs(text));
+    std::vector<QMessageBox::StandardButton> order;
+    switch (buttons & 7) {
+    case MbOkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    case MbYesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    case MbYesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    default: order = {QMessageBox::Ok}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (auto b : order) set |= b;
+    box.setStandardButtons(set);
+    size_t def = (buttons & MbDefaultButton2) && order.size() > 1 ? 1 : 0;
+    box.setDefaultButton(order[def]);
+    if (std::find(order.begin(), order.end(), QMessageBox::Cancel) != order.end()) box.setEscapeButton(QMessageBox::Cancel);
+    else if (order.size() == 1) box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return AnsOk;
+    case QMessageBox::Cancel: return AnsCancel;
+    case QMessageBox::Yes: return AnsYes;
+    case QMessageBox::No: return AnsNo;
+    default: return defaultAnswer(buttons);
+    }
+}
+
+void QtFront::focusControl(Control& c) {
+    QWidget* w = widget(c);
+    if (!w) return;
+    if (c.kind() == Kind::Form) {
+        if (!w->isVisible()) return;
+        w->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+bool QtFront::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    if (!watched->isWidgetType()) return false;
+    QWidget* win = static_cast<QWidget*>(watched)->window();
+    if (win != main_ && win != canvas_) return false;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // the forms take every key themselves (menu letters included, below)
+        ke->accept();
+        return true;
+    }
+    return handleKey(win, ke);
+}
+
+bool QtFront::handleKey(QWidget* win, QKeyEvent* e) {
+    Form& f = win == main_ ? p_.f1.form : p_.f2.form;
+    const int vk = virtualKey(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
+    const int shift = keyShift(*e);
+    if (e->type() == QEvent::KeyRelease) {
+        if (vk && f.onKeyUp) enter([&] {
+            if (f.onKeyUp) f.onKeyUp(vk, shift);
+        });
+        return true;
+    }
+    if (vk && f.onKeyDown) enter([&] {
+        if (f.onKeyDown) f.onKeyDown(vk, shift);
+    });
+    const int ch = keyCharacter(*e);
+    if (ch && f.onKeyPress) enter([&] {
+        if (f.onKeyPress) f.onKeyPress(ch);
+    });
+    // Alt and a menu-bar letter opens that menu or runs that command
+    if (win == main_ && (shift & AltMask) && !(shift & CtrlMask) && vk && !quitting_) {
+        for (const auto& c : p_.f1.form.controls()) {
+            if (c->kind() != Kind::MenuItem) continue;
+            auto* m = static_cast<const MenuItem*>(c.get());
+            QAction* a = action(*m);
+            if (!a || m->parentMenu || !m->visible() || !m->enabled() || mnemonic(m->caption()) != vk) continue;
+            if (a->menu()) main_->menuBar()->setActiveAction(a);
+            else a->trigger();
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace cx::qt

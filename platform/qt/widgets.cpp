@@ -1,0 +1,386 @@
+#include "platform/qt/widgets.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+#include "platform/controls.h"
+#include "platform/qt/front.h"
+#include "platform/surface.h"
+
+namespace cx::qt {
+
+int mouseButton(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return LeftButton;
+    case Qt::RightButton: return RightButton;
+    case Qt::MiddleButton: return MiddleButton;
+    default: return 0;
+    }
+}
+
+int mouseButtons(Qt::MouseButtons b) {
+    int r = 0;
+    if (b & Qt::LeftButton) r |= LeftButton;
+    if (b & Qt::RightButton) r |= RightButton;
+    if (b & Qt::MiddleButton) r |= MiddleButton;
+    return r;
+}
+
+int mouseShift(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= ShiftMask;
+    if (m & Qt::ControlModifier) s |= CtrlMask;
+    if (m & Qt::AltModifier) s |= AltMask;
+    return s;
+}
+
+QColor qtColour(int32_t colour) { return QColor::fromRgb(displayRgb(colour)); }
+
+// ---- windows ---------------------------------------------------------------
+
+FormWindow::FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), front_(front), form_(form) {
+    setObjectName(QString::fromStdString(form.name()));
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    // The program decides: its unload handler hides the window or ends.
+    e->ignore();
+    front_.windowClosed(*this);
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    front_.windowResized(*this);
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) front_.windowStateChanged(*this);
+}
+
+MainFormWindow::MainFormWindow(QtFront& front, Form& form) : FormWindow(front, form, Qt::Window) {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->setFont(front.controlFont());
+    content_ = new QWidget(this);
+    content_->setObjectName("content");
+    content_->setAutoFillBackground(true);
+    QPalette pal = content_->palette();
+    pal.setColor(QPalette::Window, qtColour(form.backColor()));
+    content_->setPalette(pal);
+}
+
+int MainFormWindow::clientTop() const { return menuBar_->sizeHint().height(); }
+
+void MainFormWindow::resizeEvent(QResizeEvent* e) {
+    int top = clientTop();
+    menuBar_->setGeometry(0, 0, width(), top);
+    content_->setGeometry(0, top, width(), height() - top);
+    FormWindow::resizeEvent(e);
+}
+
+CanvasWindow::CanvasWindow(QtFront& front, Form& form)
+    : FormWindow(front, form,
+                 Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CanvasWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Surface* s = form_.surface();
+    int w = s ? s->width() : 0, h = s ? s->height() : 0;
+    if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
+        if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
+        const std::vector<int32_t>& px = s->pixels();
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
+            const int32_t* src = px.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = static_cast<uint32_t>(src[x]);
+                row[x] = 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+            }
+        }
+        shown_ = s->revision();
+    }
+    if (w > 0 && h > 0) painter.drawImage(0, 0, image_);
+    // whatever lies outside the image (while a resize is on its way)
+    QColor back = qtColour(form_.backColor());
+    if (width() > w) painter.fillRect(w, 0, width() - w, height(), back);
+    if (height() > h) painter.fillRect(0, h, std::min(w, width()), height() - h, back);
+}
+
+void CanvasWindow::press(QMouseEvent* e) {
+    int b = mouseButton(e->button());
+    if (!b) return;
+    Form& f = form_;
+    int sh = mouseShift(e->modifiers());
+    QPointF at = e->position();
+    front_.enter([&] {
+        if (f.onMouseDown) f.onMouseDown(b, sh, at.x(), at.y());
+    });
+}
+
+void CanvasWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->flags() & Qt::MouseEventCreatedDoubleClick) return; // the double click stands for it
+    press(e);
+}
+
+// Every press on the canvas starts a shape, the second one of a double click too.
+void CanvasWindow::mouseDoubleClickEvent(QMouseEvent* e) { press(e); }
+
+void CanvasWindow::mouseReleaseEvent(QMouseEvent* e) {
+    int b = mouseButton(e->button());
+    if (!b) return;
+    Form& f = form_;
+    int sh = mouseShift(e->modifiers());
+    QPointF at = e->position();
+    front_.enter([&] {
+        if (f.onMouseUp) f.onMouseUp(b, sh, at.x(), at.y());
+    });
+}
+
+void CanvasWindow::mouseMoveEvent(QMouseEvent* e) {
+    Form& f = form_;
+    if (!f.onMouseMove) return;
+    int b = mouseButtons(e->buttons());
+    int sh = mouseShift(e->modifiers());
+    QPointF at = e->position();
+    front_.enter([&] {
+        if (f.onMouseMove) f.onMouseMove(b, sh, at.x(), at.y());
+    });
+}
+
+// ---- mouse events of controls -----------------------------------------------
+
+namespace {
+enum { Down, Up, Move };
+}
+
+void ClickRelay::fireMouse(int which, QMouseEvent* e, int button) {
+    Control& c = c_;
+    int sh = mouseShift(e->modifiers());
+    // control positions are in twips of the container
+    double x = e->position().x() * TwipsPerPixel, y = e->position().y() * TwipsPerPixel;
+    const MouseHandler& h = which == Down ? c.onMouseDown : which == Up ? c.onMouseUp : c.onMouseMove;
+    if (!h) return;
+    front_.enter([&] {
+        const MouseHandler& hh = which == Down ? c.onMouseDown : which == Up ? c.onMouseUp : c.onMouseMove;
+        if (hh) hh(button, sh, x, y);
+    });
+}
+
+void ClickRelay::press(QMouseEvent* e, QWidget*) {
+    if (e->flags() & Qt::MouseEventCreatedDoubleClick) return; // the double click stands for it
+    int b = mouseButton(e->button());
+    if (!b) return;
+    afterDouble_ = false;
+    fireMouse(Down, e, b);
+}
+
+void ClickRelay::doubleClick(QMouseEvent* e, QWidget*) {
+    int b = mouseButton(e->button());
+    if (!b) return;
+    if (b != LeftButton) { // only the left button double-clicks; others press again
+        afterDouble_ = false;
+        fireMouse(Down, e, b);
+        return;
+    }
+    afterDouble_ = true;
+    Control& c = c_;
+    front_.enter([&] {
+        if (c.onDblClick) c.onDblClick();
+    });
+}
+
+bool ClickRelay::release(QMouseEvent* e, QWidget*) {
+    int b = mouseButton(e->button());
+    if (!b) return false;
+    bool second = afterDouble_;
+    afterDouble_ = false;
+    fireMouse(Up, e, b);
+    return !second && (b == LeftButton || b == RightButton);
+}
+
+void ClickRelay::move(QMouseEvent* e, QWidget*) { fireMouse(Move, e, mouseButtons(e->buttons())); }
+
+// ---- labels ----------------------------------------------------------------
+
+namespace {
+// A caption wider than its control is drawn condensed and smaller, so that
+// it stays whole and readable.
+void fitFont(QPainter& p, const QString& text, int width) {
+    if (width <= 0) return;
+    QFont f = p.font();
+    if (QFontMetrics(f).horizontalAdvance(text) <= width) return;
+    f.setStretch(QFont::Condensed);
+    int size = f.pixelSize();
+    while (size > 7 && QFontMetrics(f).horizontalAdvance(text) > width) f.setPixelSize(--size);
+    p.setFont(f);
+}
+} // namespace
+
+LabelWidget::LabelWidget(QtFront& front, Label& label, QWidget* parent)
+    : QWidget(parent), front_(front), label_(label), relay_(front, label) {
+    setFocusPolicy(Qt::NoFocus);
+    if (label.onMouseMove) setMouseTracking(true);
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (label_.backStyle() != 0) p.fillRect(rect(), qtColour(label_.backColor()));
+    if (label_.caption().empty()) return;
+    QString text = QString::fromStdString(label_.caption());
+    p.setPen(isEnabled() ? qtColour(label_.foreColor()) : QColor(0x80, 0x80, 0x80));
+    QRect r = rect().adjusted(1, 0, -1, 0);
+    fitFont(p, text, r.width());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* e) { relay_.press(e, this); }
+void LabelWidget::mouseDoubleClickEvent(QMouseEvent* e) { relay_.doubleClick(e, this); }
+void LabelWidget::mouseMoveEvent(QMouseEvent* e) { relay_.move(e, this); }
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (!relay_.release(e, this)) return;
+    Label& l = label_;
+    front_.enter([&] {
+        if (l.onClick) l.onClick();
+    });
+}
+
+// ---- check boxes -------------------------------------------------------------
+
+CheckWidget::CheckWidget(QtFront& front, CheckBox& box, QWidget* parent) : QWidget(parent), front_(front), box_(box) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CheckWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qtColour(box_.backColor()));
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    const int ind = indicatorSize();
+    opt.rect = QRect(1, (height() - ind) / 2, ind, ind);
+    opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
+    switch (box_.value()) {
+    case 0: opt.state |= QStyle::State_Off; break;
+    case 1: opt.state |= QStyle::State_On; break;
+    default: opt.state |= QStyle::State_NoChange; break; // grey
+    }
+    if (pressed_) opt.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+    if (box_.caption().empty()) return;
+    p.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+    QRect r = rect().adjusted(ind + 4, 0, -1, 0);
+    QString text = QString::fromStdString(box_.caption());
+    fitFont(p, text, r.width());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+void CheckWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->flags() & Qt::MouseEventCreatedDoubleClick) return;
+    int b = mouseButton(e->button());
+    if (!b) return;
+    if (b == LeftButton) {
+        pressed_ = true;
+        update();
+    }
+    CheckBox& c = box_;
+    int sh = mouseShift(e->modifiers());
+    double x = e->position().x() * TwipsPerPixel, y = e->position().y() * TwipsPerPixel;
+    if (c.onMouseDown) front_.enter([&] {
+        if (c.onMouseDown) c.onMouseDown(b, sh, x, y);
+    });
+}
+
+// A double click on a box is a second click: it toggles again.
+void CheckWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void CheckWidget::mouseReleaseEvent(QMouseEvent* e) {
+    int b = mouseButton(e->button());
+    if (!b) return;
+    CheckBox& c = box_;
+    int sh = mouseShift(e->modifiers());
+    double x = e->position().x() * TwipsPerPixel, y = e->position().y() * TwipsPerPixel;
+    bool click = b == LeftButton && pressed_ && rect().contains(e->position().toPoint());
+    if (b == LeftButton) {
+        pressed_ = false;
+        update();
+    }
+    if (c.onMouseUp) front_.enter([&] {
+        if (c.onMouseUp) c.onMouseUp(b, sh, x, y);
+    });
+    if (click) front_.enter([&] { c.userClick(); });
+}
+
+// ---- command buttons -----------------------------------------------------------
+
+ButtonWidget::ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent)
+    : QPushButton(parent), front_(front), button_(button) {
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+    syncCaption();
+    CommandButton& b = button_;
+    QObject::connect(this, &QPushButton::clicked, this, [this, &b] {
+        front_.enter([&b] {
+            if (b.onClick) b.onClick();
+        });
+    });
+}
+
+void ButtonWidget::syncCaption() { setText(QString::fromStdString(button_.caption())); }
+
+void ButtonWidget::mousePressEvent(QMouseEvent* e) {
+    CommandButton& c = button_;
+    int b = mouseButton(e->button());
+    if (b && c.onMouseDown) {
+        int sh = mouseShift(e->modifiers());
+        double x = e->position().x() * TwipsPerPixel, y = e->position().y() * TwipsPerPixel;
+        front_.enter([&] {
+            if (c.onMouseDown) c.onMouseDown(b, sh, x, y);
+        });
+    }
+    QPushButton::mousePressEvent(e);
+}
+
+void ButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
+    CommandButton& c = button_;
+    int b = mouseButton(e->button());
+    if (b && c.onMouseUp) {
+        int sh = mouseShift(e->modifiers());
+        double x = e->position().x() * TwipsPerPixel, y = e->position().y() * TwipsPerPixel;
+        front_.enter([&] {
+            if (c.onMouseUp) c.onMouseUp(b, sh, x, y);
+        });
+    }
+    QPushButton::mouseReleaseEvent(e); // the click, when the release is on the button
+}
+
+// ---- frames --------------------------------------------------------------------
+
+FrameWidget::FrameWidget(QtFront&, Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), qtColour(frame_.backColor()));
+    const int top = fontMetrics().height() / 2;
+    p.setPen(QColor(0xA0, 0xA0, 0xA0));
+    p.drawRect(QRect(0, top, width() - 1, height() - top - 1));
+    if (frame_.caption().empty()) return;
+    QString text = QString::fromStdString(frame_.caption());
+    int tw = fontMetrics().horizontalAdvance(text);
+    QRect tr(6, 0, std::min(tw + 4, width() - 8), fontMetrics().height());
+    p.fillRect(tr, qtColour(frame_.backColor()));
+    p.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+    p.drawText(tr.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace cx::qt

@@ -1,0 +1,171 @@
+// The widgets of the Qt front: windows for the forms and one widget class
+// for each kind of control. Each widget reads its control's properties when
+// it paints and turns the user's input into the control's events.
+#pragma once
+#include <QImage>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class QMenuBar;
+
+namespace cx {
+class CheckBox;
+class CommandButton;
+class Control;
+class Form;
+class Frame;
+class Label;
+} // namespace cx
+
+namespace cx::qt {
+
+class QtFront;
+
+// Button numbers of the program's mouse events: 1 left, 2 right, 4 middle.
+int mouseButton(Qt::MouseButton b);
+int mouseButtons(Qt::MouseButtons b);
+// Shift state: 1 Shift, 2 Ctrl, 4 Alt.
+int mouseShift(Qt::KeyboardModifiers m);
+// A stored colour as a Qt colour.
+QColor qtColour(int32_t colour);
+
+// The window of a form.
+class FormWindow : public QWidget {
+public:
+    FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags);
+    Form& form() const { return form_; }
+    // The height above the client area (the main window's menu bar).
+    virtual int clientTop() const { return 0; }
+    QSize clientSize() const { return size() - QSize(0, clientTop()); }
+    // Sizes the front asked for that the window has not reported yet.
+    std::vector<QSize> pendingSizes;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    QtFront& front_;
+    Form& form_;
+};
+
+// The main window: its menu bar above the client area that holds the controls.
+class MainFormWindow : public FormWindow {
+public:
+    MainFormWindow(QtFront& front, Form& form);
+    QMenuBar* menuBar() const { return menuBar_; }
+    QWidget* content() const { return content_; }
+    int clientTop() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QMenuBar* menuBar_;
+    QWidget* content_;
+};
+
+// The canvas window: shows the form's persistent image pixel for pixel.
+class CanvasWindow : public FormWindow {
+public:
+    CanvasWindow(QtFront& front, Form& form);
+    // The image revision last painted.
+    uint64_t shownRevision() const { return shown_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    void press(QMouseEvent* e);
+    QImage image_;
+    uint64_t shown_ = ~uint64_t{0};
+};
+
+// Raises a control's mouse events in the order the program relies on: a
+// press gives MouseDown, its release MouseUp and then Click (left and right
+// button only); a left double click gives DblClick in place of the second
+// press, and its release only MouseUp.
+class ClickRelay {
+public:
+    ClickRelay(QtFront& front, Control& c) : front_(front), c_(c) {}
+    void press(QMouseEvent* e, QWidget* w);
+    void doubleClick(QMouseEvent* e, QWidget* w);
+    // Returns true when the release should count as a click.
+    bool release(QMouseEvent* e, QWidget* w);
+    void move(QMouseEvent* e, QWidget* w);
+
+private:
+    void fireMouse(int which, QMouseEvent* e, int button);
+    QtFront& front_;
+    Control& c_;
+    bool afterDouble_ = false;
+};
+
+class LabelWidget : public QWidget {
+public:
+    LabelWidget(QtFront& front, Label& label, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QtFront& front_;
+    Label& label_;
+    ClickRelay relay_;
+};
+
+// A check box drawn with the style's indicator; the box never changes its
+// own value: a user's click goes to CheckBox::userClick.
+class CheckWidget : public QWidget {
+public:
+    CheckWidget(QtFront& front, CheckBox& box, QWidget* parent);
+    static int indicatorSize() { return 12; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QtFront& front_;
+    CheckBox& box_;
+    bool pressed_ = false;
+};
+
+class ButtonWidget : public QPushButton {
+public:
+    ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent);
+    void syncCaption();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QtFront& front_;
+    CommandButton& button_;
+};
+
+// A frame: a captioned box; hiding it hides everything inside.
+class FrameWidget : public QWidget {
+public:
+    FrameWidget(QtFront& front, Frame& frame, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Frame& frame_;
+};
+
+} // namespace cx::qt

@@ -1,0 +1,581 @@
+// The Qt front on the offscreen platform: the real windows and widgets of a
+// started program, driven by synthetic mouse and key events.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/qt/fluidsynth_midi.h"
+#include "platform/qt/front.h"
+#include "platform/qt/widgets.h"
+
+using namespace cx;
+
+namespace {
+
+class Gui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/cerulox-gui-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder = tmpl;
+        p = std::make_unique<Program>(folder, std::make_unique<RecordingMidi>());
+        front = std::make_unique<qt::QtFront>(*p);
+        // boxes are recorded here: a modal box would wait for a user
+        frontBox = p->host.msgBox;
+        p->host.msgBox = [this](const std::string& text, int, const std::string&) {
+            messages.push_back(text);
+            return AnsOk;
+        };
+        p->guard([&] { p->f1.form.onLoad(); });
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        front.reset();
+        p.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    QWidget* widget(const Control& c) { return front->widget(c); }
+    QWidget* mainWindow() { return front->window(p->f1.form); }
+    qt::CanvasWindow* canvasWindow() { return static_cast<qt::CanvasWindow*>(front->window(p->f2.form)); }
+    QWindow* handle(QWidget* w) { return w->window()->windowHandle(); }
+    // The centre of a widget in the coordinates of its window.
+    QPoint centre(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+    std::string folder;
+    std::unique_ptr<Program> p;
+    std::unique_ptr<qt::QtFront> front;
+    std::function<int(const std::string&, int, const std::string&)> frontBox;
+    std::vector<std::string> messages;
+};
+
+std::vector<std::string> texts(const QList<QAction*>& actions) {
+    std::vector<std::string> v;
+    for (QAction* a : actions) v.push_back(a->text().toStdString());
+    return v;
+}
+
+TEST_F(Gui, StartUpOpensTheWindowsInTheirPlaces) {
+    QWidget* main = mainWindow();
+    QWidget* canvas = canvasWindow();
+    QWidget* dialog = front->window(p->f3.form);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->windowTitle().toStdString(), "Cerulox");
+    EXPECT_TRUE(canvas->isVisible());
+    EXPECT_EQ(canvas->windowTitle().toStdString(), "StartUp.ilf");
+    EXPECT_FALSE(dialog->isVisible());
+
+    // left 300, top 100 twips; the canvas at the main window's width + 400 twips
+    EXPECT_EQ(main->pos(), QPoint(20, 7));
+    EXPECT_EQ(canvas->pos(), QPoint(1527, 7));
+    EXPECT_EQ(p->f1.form.width(), 22500);
+    // client areas: the form's inner size (the main window's below its menu bar)
+    EXPECT_EQ(main->size(), QSize(1492, 950 + front->menuBar()->height()));
+    EXPECT_EQ(canvas->size(), QSize(318, 192));
+    EXPECT_EQ(canvas->size(), QSize(p->canvas().width(), p->canvas().height()));
+    // the canvas: a tool window without minimise and maximise buttons
+    EXPECT_EQ(canvas->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(canvas->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // both windows fit on a 1920 x 1080 screen
+    EXPECT_LE(canvas->pos().x() + canvas->width(), 1920);
+    EXPECT_LE(main->pos().y() + main->height(), 1080);
+}
+
+TEST_F(Gui, MenuBarFollowsTheMenuItems) {
+    QList<QAction*> top = front->menuBar()->actions();
+    ASSERT_EQ(top.size(), 6);
+    EXPECT_EQ(texts(top), (std::vector<std::string>{"Etc", "Open/Sav&e", "&reload", "rese&t", "Rnd-FI&LE",
+                                                     "Color g  G  g+ctrl"}));
+    ASSERT_NE(top[0]->menu(), nullptr);
+    EXPECT_EQ(texts(top[0]->menu()->actions()), (std::vector<std::string>{"OneSize", "About", "&Exit"}));
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(top[i]->menu(), nullptr) << i;
+
+    // the check mark is the menu item's: OneSize inverts it
+    QAction* one = front->action(*p->f1.mnuOneSize);
+    one->trigger();
+    EXPECT_TRUE(p->f1.mnuOneSize->checked());
+    EXPECT_TRUE(one->isChecked());
+    one->trigger();
+    EXPECT_FALSE(p->f1.mnuOneSize->checked());
+    EXPECT_FALSE(one->isChecked());
+
+    // the caption-only entry does nothing; "Open/Sav&e" shows and hides the dialog
+    top[5]->trigger();
+    EXPECT_TRUE(messages.empty());
+    QWidget* dialog = front->window(p->f3.form);
+    top[1]->trigger();
+    EXPECT_TRUE(dialog->isVisible());
+    top[1]->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    // Alt and a menu letter: the key reaches the form first, then the command runs
+    std::vector<std::pair<int, int>> downs;
+    p->f1.form.onKeyDown = [&](int k, int s) { downs.push_back({k, s}); };
+    QTest::keyClick(mainWindow(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(downs, (std::vector<std::pair<int, int>>{{18, 4}, {69, 4}}));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(Gui, EveryControlHasAWidgetInsideTheClientAreaAndNoneOverlap) {
+    QWidget* main = mainWindow();
+    const int top = front->menuBar()->height();
+    const QRect client(0, top, main->width(), main->height() - top);
+    std::map<QWidget*, std::vector<std::pair<QRect, std::string>>> siblings;
+    for (const auto& c : p->f1.form.controls()) {
+        if (c->kind() == Kind::Timer || c->kind() == Kind::MenuItem) continue;
+        QWidget* w = widget(*c);
+        ASSERT_NE(w, nullptr) << c->displayName();
+        QRect r(w->mapTo(main, QPoint(0, 0)), w->size());
+        EXPECT_FALSE(r.isEmpty()) << c->displayName();
+        EXPECT_TRUE(client.contains(r)) << c->displayName() << " lies outside the window";
+        QWidget* container = c->container() ? widget(*c->container()) : nullptr;
+        if (container) {
+            EXPECT_EQ(w->parentWidget(), container) << c->displayName();
+        }
+        siblings[w->parentWidget()].push_back({w->geometry(), c->displayName()});
+    }
+    for (auto& [parent, rects] : siblings)
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].first.intersects(rects[j].first)) << rects[i].second << " overlaps " << rects[j].second;
+}
+
+TEST_F(Gui, FramesHideTheirControlsAndNest) {
+    MainWindow& w = p->f1;
+    QWidget* inFrame4 = widget(w.lblfine[372]);
+    QWidget* inFrame6 = widget(w.chkXtra2[0]);
+    EXPECT_EQ(widget(*w.Frame4)->parentWidget(), widget(*w.Frame6));
+    EXPECT_FALSE(inFrame4->isVisible()); // Frame4 starts hidden
+    EXPECT_TRUE(inFrame6->isVisible());
+    w.Frame4->setVisible(true);
+    EXPECT_TRUE(inFrame4->isVisible());
+    w.Frame6->setVisible(false);
+    EXPECT_FALSE(inFrame4->isVisible());
+    EXPECT_FALSE(inFrame6->isVisible());
+    w.Frame6->setVisible(true);
+    EXPECT_TRUE(inFrame4->isVisible());
+}
+
+// The colour of a window's pixel at a point of a widget.
+QColor shownAt(QWidget* w, QPoint at) {
+    QWidget* win = w->window();
+    QImage img = win->grab().toImage();
+    return img.pixelColor(w->mapTo(win, at));
+}
+
+// Pixels of a widget, as its window shows them, that are mostly green.
+int greenPixels(QWidget* w) {
+    QImage img = w->window()->grab(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QColor c = img.pixelColor(x, y);
+            if (c.green() > 200 && c.red() < 128 && c.blue() < 128) ++n;
+        }
+    return n;
+}
+
+TEST_F(Gui, WidgetsMirrorTheirControls) {
+    MainWindow& w = p->f1;
+    Label& l = w.lblfine[100];
+    QWidget* lw = widget(l);
+    const QPoint corner(lw->width() - 1, 0);
+    l.setBackColor(0x0000FF); // red, stored as 0x00BBGGRR
+    EXPECT_EQ(shownAt(lw, corner), QColor(255, 0, 0));
+    l.setBackStyle(0); // transparent: the window shows through
+    EXPECT_EQ(shownAt(lw, corner), qt::qtColour(p->f1.form.backColor()));
+    l.setBackStyle(1);
+    l.setForeColor(0x00FF00);
+    l.setCaption("8888");
+    EXPECT_GT(greenPixels(lw), 10); // antialiased text: mostly green
+    l.setCaption("");
+    EXPECT_EQ(greenPixels(lw), 0);
+    l.setVisible(false);
+    EXPECT_FALSE(lw->isVisible());
+    l.setVisible(true);
+    l.setEnabled(false);
+    EXPECT_FALSE(lw->isEnabled());
+
+    // a check box's three values look different
+    CheckBox& b = w.chkBirth[3];
+    QWidget* bw = widget(b);
+    QImage shown[3];
+    for (int v : {1, 2, 0}) {
+        b.setValue(static_cast<int16_t>(v));
+        shown[v] = bw->window()->grab(QRect(bw->mapTo(bw->window(), QPoint(0, 0)), bw->size())).toImage();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[0], shown[2]);
+    EXPECT_NE(shown[1], shown[2]);
+    b.setBackColor(0xFF0000); // blue
+    EXPECT_EQ(shownAt(bw, QPoint(bw->width() - 1, 0)), QColor(0, 0, 255));
+
+    w.cmdStart->setCaption("Stop");
+    EXPECT_EQ(static_cast<QPushButton*>(widget(*w.cmdStart))->text().toStdString(), "Stop");
+    p->f2.form.setCaption("other.ilf");
+    EXPECT_EQ(canvasWindow()->windowTitle().toStdString(), "other.ilf");
+    p->f3.form.show();
+    EXPECT_TRUE(front->window(p->f3.form)->isVisible());
+}
+
+struct PressCase {
+    const char* name;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers mods;
+    bool twice; // a double click
+    std::vector<std::string> events;
+};
+
+TEST_F(Gui, LabelPressesGiveMouseDownUpAndClickInOrder) {
+    const PressCase cases[] = {
+        {"left", Qt::LeftButton, {}, false, {"down 1 0", "up 1 0", "click"}},
+        {"right with shift", Qt::RightButton, Qt::ShiftModifier, false, {"down 2 1", "up 2 1", "click"}},
+        {"middle: no click", Qt::MiddleButton, Qt::ControlModifier, false, {"down 4 2", "up 4 2"}},
+        {"left double click: one click", Qt::LeftButton, {}, true, {"down 1 0", "up 1 0", "click", "dblclick", "up 1 0"}},
+        {"right double press: two clicks", Qt::RightButton, {}, true,
+         {"down 2 0", "up 2 0", "click", "down 2 0", "up 2 0", "click"}},
+    };
+    Label& l = p->f1.lblfine[295];
+    std::vector<std::string> log;
+    auto mouse = [&log](const char* what) {
+        return [&log, what](int b, int s, double, double) { log.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(s)); };
+    };
+    l.onMouseDown = mouse("down");
+    l.onMouseUp = mouse("up");
+    l.onClick = [&] { log.push_back("click"); };
+    l.onDblClick = [&] { log.push_back("dblclick"); };
+    QWidget* lw = widget(l);
+    for (const PressCase& c : cases) {
+        log.clear();
+        if (c.twice) QTest::mouseDClick(handle(lw), c.button, c.mods, centre(lw));
+        else QTest::mouseClick(handle(lw), c.button, c.mods, centre(lw));
+        EXPECT_EQ(log, c.events) << c.name;
+    }
+    // positions are in twips from the label's corner
+    double x = -1, y = -1;
+    l.onMouseDown = [&](int, int, double px, double py) {
+        x = px;
+        y = py;
+    };
+    QTest::mouseClick(handle(lw), Qt::LeftButton, {}, lw->mapTo(lw->window(), QPoint(3, 4)));
+    EXPECT_EQ(x, 45);
+    EXPECT_EQ(y, 60);
+}
+
+TEST_F(Gui, ACheckBoxClickIsTheUsersClick) {
+    CheckBox& b = *p->f1.chkMidi;
+    int clicks = 0;
+    b.onClick = [&] { ++clicks; };
+    QWidget* bw = widget(b);
+    QTest::mouseClick(handle(bw), Qt::LeftButton, {}, centre(bw));
+    EXPECT_EQ(b.value(), 1);
+    EXPECT_EQ(clicks, 1);
+    b.setValue(2);
+    QTest::mouseClick(handle(bw), Qt::LeftButton, {}, centre(bw));
+    EXPECT_EQ(b.value(), 0); // grey becomes unticked
+    EXPECT_EQ(clicks, 3);
+    QTest::mouseClick(handle(bw), Qt::RightButton, {}, centre(bw));
+    EXPECT_EQ(b.value(), 0);
+    QTest::mouseDClick(handle(bw), Qt::LeftButton, {}, centre(bw)); // two clicks
+    EXPECT_EQ(b.value(), 0);
+    EXPECT_EQ(clicks, 5);
+}
+
+TEST_F(Gui, CommandButtonClickReachesItsHandler) {
+    int clicks = 0;
+    p->f1.cmdStart->onClick = [&] { ++clicks; };
+    QWidget* bw = widget(*p->f1.cmdStart);
+    QTest::mouseClick(handle(bw), Qt::LeftButton, {}, centre(bw));
+    EXPECT_EQ(clicks, 1);
+}
+
+struct KeyCase {
+    const char* name;
+    std::function<void(QWidget*)> send;
+    std::vector<std::pair<int, int>> downs;
+    std::vector<int> presses;
+};
+
+TEST_F(Gui, KeysReachTheMainWindowAsKeyCodeShiftAndCharacter) {
+    using K = std::vector<std::pair<int, int>>;
+    const KeyCase cases[] = {
+        {"Shift+G", [](QWidget* w) { QTest::keyClick(w, 'G', Qt::ShiftModifier); }, K{{16, 1}, {71, 1}}, {71}},
+        {"g", [](QWidget* w) { QTest::keyClick(w, 'g'); }, K{{71, 0}}, {103}},
+        {"Alt+X", [](QWidget* w) { QTest::keyClick(w, Qt::Key_X, Qt::AltModifier); }, K{{18, 4}, {88, 4}}, {}},
+        {"Ctrl+N", [](QWidget* w) { QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier); }, K{{17, 2}, {78, 2}}, {14}},
+        {"F12", [](QWidget* w) { QTest::keyClick(w, Qt::Key_F12); }, K{{123, 0}}, {}},
+        {"F1", [](QWidget* w) { QTest::keyClick(w, Qt::Key_F1); }, K{{112, 0}}, {}},
+        {"Home", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); }, K{{36, 0}}, {}},
+        {"Backspace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, K{{8, 0}}, {8}},
+        {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, K{{13, 0}}, {13}},
+        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, K{{27, 0}}, {27}},
+        {"Tab", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Tab); }, K{{9, 0}}, {9}},
+        {"comma", [](QWidget* w) { QTest::keyClick(w, ','); }, K{{188, 0}}, {','}},
+        {"period", [](QWidget* w) { QTest::keyClick(w, '.'); }, K{{190, 0}}, {'.'}},
+        {"Shift+1", [](QWidget* w) { QTest::keyClick(w, '!', Qt::ShiftModifier); }, K{{16, 1}, {49, 1}}, {'!'}},
+        {"digit 7", [](QWidget* w) { QTest::keyClick(w, '7'); }, K{{55, 0}}, {'7'}},
+        {"keypad 5", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5, Qt::KeypadModifier); }, K{{101, 0}}, {'5'}},
+        {"Delete", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Delete); }, K{{46, 0}}, {}},
+        {"Down", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); }, K{{40, 0}}, {}},
+    };
+    std::vector<std::pair<int, int>> downs;
+    std::vector<int> presses;
+    p->f1.form.onKeyDown = [&](int k, int s) { downs.push_back({k, s}); };
+    p->f1.form.onKeyPress = [&](int c) { presses.push_back(c); };
+    int canvasPresses = 0;
+    p->f2.form.onKeyPress = [&](int) { ++canvasPresses; };
+    for (const KeyCase& c : cases) {
+        downs.clear();
+        presses.clear();
+        c.send(mainWindow());
+        EXPECT_EQ(downs, c.downs) << c.name;
+        EXPECT_EQ(presses, c.presses) << c.name;
+    }
+    EXPECT_EQ(canvasPresses, 0);
+    // a key typed on a control of the main window goes to the form as well
+    downs.clear();
+    QTest::keyClick(widget(p->f1.lblfine[3]), Qt::Key_F5);
+    EXPECT_EQ(downs, (K{{116, 0}}));
+}
+
+TEST_F(Gui, KeysTypedOnTheCanvasGoToTheCanvas) {
+    std::vector<int> canvasPresses;
+    int mainKeys = 0;
+    p->f2.form.onKeyPress = [&](int c) { canvasPresses.push_back(c); };
+    p->f1.form.onKeyDown = [&](int, int) { ++mainKeys; };
+    p->f1.form.onKeyPress = [&](int) { ++mainKeys; };
+    QTest::keyClick(canvasWindow(), 'a');
+    EXPECT_EQ(canvasPresses, std::vector<int>{'a'});
+    EXPECT_EQ(mainKeys, 0);
+}
+
+TEST_F(Gui, CanvasMouseEventsCarryButtonsShiftAndPixels) {
+    std::vector<std::string> log;
+    auto rec = [&log](const char* what) {
+        return [&log, what](int b, int s, double x, double y) {
+            log.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
+                          std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
+        };
+    };
+    Form& f = p->f2.form;
+    f.onMouseDown = rec("down");
+    f.onMouseMove = rec("move");
+    f.onMouseUp = rec("up");
+    QWindow* cw = handle(canvasWindow());
+    // (each event where the mouse already is: Qt moves it there first otherwise)
+    QTest::mouseMove(cw, QPoint(10, 20));
+    log.clear();
+    QTest::mousePress(cw, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 20));
+    QTest::mouseMove(cw, QPoint(30, 40));
+    QTest::mouseRelease(cw, Qt::LeftButton, {}, QPoint(30, 40));
+    QTest::mouseMove(cw, QPoint(5, 6));
+    QTest::mousePress(cw, Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
+    QTest::mouseRelease(cw, Qt::RightButton, {}, QPoint(5, 6));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 1 1 10,20", "move 1 0 30,40", "up 1 0 30,40", "move 0 0 5,6",
+                                             "down 2 2 5,6", "up 2 0 5,6"}));
+    // each press of a double click starts a shape
+    log.clear();
+    QTest::mouseDClick(cw, Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 1 0 5,6", "up 1 0 5,6", "down 1 0 5,6", "up 1 0 5,6"}));
+}
+
+TEST_F(Gui, TheCanvasShowsItsImagePixelForPixelAfterEveryYield) {
+    Surface& s = p->canvas();
+    qt::CanvasWindow* cw = canvasWindow();
+    // a run of a few generations: each draws, then yields
+    p->f1.cmdStart->onClick = [&] {
+        for (int gen = 0; gen < 5; ++gen) {
+            s.boxFill(gen * 10, gen * 5, gen * 10 + 7, gen * 5 + 3, 0x0000FF + gen * 0x003000);
+            s.setPixel(300, 100 + gen, 0xFF8040);
+            s.touch();
+            p->doEvents();
+            EXPECT_EQ(cw->shownRevision(), s.revision()) << "generation " << gen << " is not on screen";
+        }
+    };
+    QTest::mouseClick(handle(widget(*p->f1.cmdStart)), Qt::LeftButton, {}, centre(widget(*p->f1.cmdStart)));
+    QImage shot = cw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(s.width(), s.height()));
+    int wrong = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) != displayRgb(s.pixel(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shot.pixel(300, 102) & 0xFFFFFF, 0x4080FFu);
+}
+
+TEST_F(Gui, UserResizeAndCloseOfTheCanvasReachTheProgram) {
+    int resized = 0;
+    p->f2.form.onResize = [&] { ++resized; };
+    QWidget* cw = canvasWindow();
+    cw->resize(400, 300); // as the user drags its border
+    QApplication::processEvents();
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(p->f2.form.scaleWidth(), 400);
+    EXPECT_EQ(p->f2.form.scaleHeight(), 300);
+    EXPECT_EQ(QSize(p->canvas().width(), p->canvas().height()), QSize(400, 300));
+    // a size the program sets is not reported back as the user's
+    p->f2.form.setInnerSize(200, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(resized, 2);
+    EXPECT_EQ(cw->size(), QSize(200, 100));
+
+    cw->close();
+    EXPECT_FALSE(p->f2.form.loaded());
+    EXPECT_FALSE(cw->isVisible());
+}
+
+TEST_F(Gui, UserResizeOfTheMainWindowMovesTheCanvasBesideIt) {
+    QWidget* main = mainWindow();
+    main->resize(1200, 900 + front->menuBar()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(p->f1.form.scaleWidth(), 1200);
+    EXPECT_EQ(p->f1.form.scaleHeight(), 900);
+    // the resize handler moves the canvas to the new width + 400 twips
+    EXPECT_EQ(p->f2.form.left(), p->f1.form.width() + 400);
+    EXPECT_EQ(canvasWindow()->pos().x(), 1235); // (1208 * 15 + 400) / 15 px
+    // the program moves a window: the window follows
+    p->f3.form.move(3000, 1500);
+    EXPECT_EQ(front->window(p->f3.form)->pos(), QPoint(200, 100));
+}
+
+TEST_F(Gui, MinimisingTheMainWindowHidesTheCanvas) {
+    mainWindow()->showMinimized();
+    QApplication::processEvents();
+    if (p->f1.form.windowState() != StateMinimized) GTEST_SKIP() << "the platform keeps no window states";
+    EXPECT_FALSE(canvasWindow()->isVisible());
+    mainWindow()->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(p->f1.form.windowState(), StateNormal);
+    EXPECT_TRUE(canvasWindow()->isVisible());
+}
+
+TEST_F(Gui, ClosingTheMainWindowUnloadsTheProgram) {
+    mainWindow()->close();
+    EXPECT_TRUE(p->quitRequested);
+    EXPECT_FALSE(mainWindow()->isVisible());
+    EXPECT_FALSE(canvasWindow()->isVisible());
+}
+
+TEST_F(Gui, ClosingTheMainWindowDuringARunEndsTheEventLoopCleanly) {
+    long generations = 0;
+    bool runEnded = false;
+    p->f1.cmdStart->onClick = [&] {
+        p->Idle = false;
+        while (!p->quitRequested && generations < 100000000) {
+            ++generations;
+            p->doEvents();
+        }
+        runEnded = true;
+    };
+    QWidget* start = widget(*p->f1.cmdStart);
+    QTimer::singleShot(0, [&] { QTest::mouseClick(handle(start), Qt::LeftButton, {}, centre(start)); });
+    QTimer::singleShot(50, [&] { mainWindow()->close(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    watchdog.start(20000);
+    int rc = QApplication::exec();
+    watchdog.stop();
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(runEnded);
+    EXPECT_GT(generations, 0);
+    EXPECT_TRUE(p->quitRequested);
+}
+
+TEST_F(Gui, TimersTickWhileEnabled) {
+    Timer& t = *p->f1.Timer1;
+    int ticks = 0;
+    t.onTimer = [&] { ++ticks; };
+    t.setInterval(5);
+    t.setEnabled(true);
+    EXPECT_TRUE(front->timer(t)->isActive());
+    QTest::qWait(100);
+    EXPECT_GT(ticks, 0);
+    t.setEnabled(false);
+    EXPECT_FALSE(front->timer(t)->isActive());
+    int n = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, n);
+    t.setEnabled(true);
+    t.setInterval(0); // an interval of 0 stops the timer
+    EXPECT_FALSE(front->timer(t)->isActive());
+}
+
+struct BoxCase {
+    int buttons;
+    const char* title;
+    std::vector<std::string> shown; // button texts
+    std::string defaultButton;
+    Qt::Key key;                    // pressed in the box
+    int answer;
+};
+
+TEST_F(Gui, MessageBoxesHaveTheButtonsAndAnswersAsked) {
+    const BoxCase cases[] = {
+        {MbOkOnly, "", {"OK"}, "OK", Qt::Key_Return, AnsOk},
+        {MbOkOnly, "About", {"OK"}, "OK", Qt::Key_Escape, AnsOk},
+        {MbOkCancel, "t", {"OK", "Cancel"}, "OK", Qt::Key_Return, AnsOk},
+        {MbOkCancel | MbDefaultButton2, "t", {"OK", "Cancel"}, "Cancel", Qt::Key_Return, AnsCancel},
+        {MbYesNo, "t", {"Yes", "No"}, "Yes", Qt::Key_Return, AnsYes},
+        {MbYesNo | MbDefaultButton2, "t", {"Yes", "No"}, "No", Qt::Key_Return, AnsNo},
+        {MbYesNoCancel, "t", {"Yes", "No", "Cancel"}, "Yes", Qt::Key_Escape, AnsCancel},
+        {MbYesNoCancel | MbDefaultButton2, "t", {"Yes", "No", "Cancel"}, "No", Qt::Key_Return, AnsNo},
+    };
+    for (const BoxCase& c : cases) {
+        std::string title, text, def;
+        std::vector<std::string> shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle().toStdString();
+            text = box->text().toStdString();
+            for (QAbstractButton* b : box->buttons()) shown.push_back(b->text().remove('&').toStdString());
+            std::sort(shown.begin(), shown.end());
+            if (box->defaultButton()) def = box->defaultButton()->text().remove('&').toStdString();
+            QTest::keyClick(box, c.key);
+        });
+        int answer = frontBox("Saved", c.buttons, c.title);
+        std::vector<std::string> want = c.shown;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(answer, c.answer) << c.buttons;
+        EXPECT_EQ(shown, want) << c.buttons;
+        EXPECT_EQ(def, c.defaultButton) << c.buttons;
+        EXPECT_EQ(text, "Saved");
+        EXPECT_EQ(title, *c.title ? c.title : "Cerulox") << c.buttons;
+    }
+}
+
+TEST(FluidSynth, WithoutSoundOpenFailsWithOneLineAndDropsSends) {
+    // no sound font: whether or not an audio output exists, open fails
+    qt::FluidSynthMidi m({"/nonexistent/none.sf2"});
+    testing::internal::CaptureStderr();
+    uint32_t h = m.open(-1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    m.shortMsg(h, 0x7F3C90);
+    m.shortMsg(1, 0x7F3C90);
+    m.close(h);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
