@@ -131,6 +131,10 @@ void Program::buildMainWindow() {
         l.setBackColor(FineNormalBack);
         l.setForeColor(isRangeParam(n) ? RangeFore : FineNormalFore);
         if (isFlagParam(n)) l.setBackColor(n == 58 ? 0x0 : FlagOn);
+        // a pen swatch shows its own pen colour
+        static constexpr Colour swatchColours[10] = {0xFFFF, 0xFF00, 0xFFFFFF, 0xFFFF00, 0xFF00FF,
+                                                     0xFF0000, 0xFF,   0xC0C0C0, 0xC0FFFF, 0xC3C6};
+        if (isSwatch(n)) l.setBackColor(swatchColours[n - 155]);
         w.lblfine.put(n, &l);
     }
 

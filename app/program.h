@@ -172,7 +172,7 @@ public:
 
     // ---- rule families ----------------------------------------------------
     Table<int32_t, 0, 8> SurviveMix, BirthMix, ReBirthMix, DeathMix;
-    Table<int32_t, 0, 35> RndWeightTab;
+    Table<int32_t, 0, 71> RndWeightTab; // 0..35 in use; the rest stays 0
 
     // ---- seeding ----------------------------------------------------------
     int32_t SemiStep1 = 0, SemiStep2 = 0, SemiStep3 = 0;

@@ -79,7 +79,7 @@ inline void dirty(Program& p) {
     for (const auto& c : w.form.controls())
         if (auto* b = dynamic_cast<CheckBox*>(c.get())) b->setValue(1);
     for (auto* t : {&p.SurviveMix, &p.BirthMix, &p.ReBirthMix, &p.DeathMix}) t->fill(5);
-    p.RndWeightTab.fill(3);
+    for (int i = 0; i <= 35; ++i) p.RndWeightTab[i] = 3; // the entries in use
     p.ArrayColour.fill(0x123456);
     p.ColMinOff = 0;
     p.SemiStep1 = p.SemiStep2 = p.SemiStep3 = p.SemiShift1 = p.SemiShift2 = p.SemiShift3 = 77;
