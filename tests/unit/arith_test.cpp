@@ -5,19 +5,11 @@
 #include <functional>
 
 #include "platform/arith.h"
+#include "tests/unit/error_of.h"
 
 using namespace cx;
+using cx::test::errorOf;
 
-namespace {
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(Arith, IntegerOperationsFollowTheProgramsRules) {
     struct Case { const char* what; int32_t got; int32_t want; };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/controls.h"
+#include "tests/unit/error_of.h"
 #include "platform/files.h"
 #include "platform/plane.h"
 #include "platform/random.h"
@@ -13,16 +14,9 @@
 #include "platform/table.h"
 
 using namespace cx;
+using cx::test::errorOf;
 
 namespace {
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 struct TempDir {
     std::string path;
