@@ -49,6 +49,30 @@ struct RunState {
     // ---- per cell -------------------------------------------------------------------
     // The cell's raw new value; 0 again when a cell is finished.
     int32_t RuleVal = 0;
+
+    // ---- values the per-cell phases hand on to each other --------------------------
+    // Kept from cell to cell and from generation to generation: the kernel
+    // slots' results, named after their selectors.
+    int32_t OrxBase = 0, OrxVal17 = 0, OrxVal32 = 0, OrxVal60 = 0, OrxVal61 = 0, OrxVal68 = 0, OrxVal86 = 0,
+            OrxVal88 = 0, OrxVal121 = 0, OrxVal145 = 0, OrxVal171 = 0, OrxVal226 = 0, OrxVal227 = 0,
+            OrxVal229 = 0, OrxVal283 = 0, OrxVal285 = 0, OrxVal292 = 0, OrxVal301 = 0, OrxVal359 = 0,
+            OrxVal15 = 0;
+    // the morph selects
+    int32_t MorphOffset = 0, MorphIndex = 0, MorphGate = 0, SparseMask = 0;
+    // the neighbour sample's kept values
+    int32_t SparseVal = 0, PrevNbOr = 0, PrevNbSum = 0, PrevNbCount = 0;
+    // the rule pipeline's kept values
+    int32_t RuleCounter = 0, CellWeight = 0, RuleMix = 0, CwBase = 0, CwScale = 0;
+    int32_t FrameEdgeHit = 0, RuleVal0 = 0, CvonFactor = 0, ZoneVal = 0;
+    // the MIDI voices' counters
+    int32_t MidiLive = 0, MidiLive2 = 0, MidiSpread = 0;
+    // Computed afresh for every cell (or every updated cell) before use.
+    int32_t NbOnes = 0, NbCount = 0, NbOr = 0, NbSum = 0, DrawMask = 0;
+    int32_t OrxSum = 0, RuleScore = 0, IfWeightSum = 0, ParityHit = 0, SimpleHit = 0, WeightScale = 0, NbTest = 0;
+    int32_t JunkValue = 0, RuleResidue = 0;
+
+    // ---- kernels: further values of the kernel slots, sample and morph phases ----
+    // ---- rules: further values of the pipeline, writers, FreakSpread, zones, MIDI ----
 };
 
 } // namespace cx
