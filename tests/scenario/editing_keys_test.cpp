@@ -18,6 +18,18 @@ TEST_F(StepKeys, StepTheCurrentParameterWithoutARun) {
     EXPECT_EQ(run("call lblFine_Click 16\nkeypress x\nfine 16\nkeypress z\nfine 16\n"), lines({"1", "2"}));
 }
 
+// After start-up the current parameter is the first pen swatch: "x" selects
+// it again and "z" changes nothing; neither starts a run.
+TEST_F(StepKeys, RightAfterStartUpTheKeysKeepTheFirstSwatch) {
+    std::string state = "var CurrentParam\n";
+    for (int k = 155; k <= 164; ++k) state += "get lblfine(" + num(k) + ") backstyle\n";
+    state += "get Form2 fillcolor\nget Form2 forecolor\ntable Fine\n";
+    const std::string before = run(state);
+    EXPECT_EQ(before.substr(0, 8), "155\n1\n0\n");
+    EXPECT_EQ(run("keypress x\nyields\n" + state), "0\n" + before);
+    EXPECT_EQ(run("keypress z\nyields\n" + state), "0\n" + before);
+}
+
 TEST_F(StepKeys, ACharacterLiftsAPendingClickBlockAndXStillSteps) {
     put(5, "10");
     // a right press whose click never came: marked, current and blocked

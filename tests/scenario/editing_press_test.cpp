@@ -125,6 +125,33 @@ TEST_F(Press, TheClickBlockStopsOnlyTheClickOfItsOwnPress) {
               lines({"1", "1"}));
 }
 
+// The click that a press blocked does nothing at all: no step, no centre-flag
+// pre-step, no box, no focus; the press alone made the label current.
+TEST_F(Press, ABlockedClickChangesNothing) {
+    for (cx::Colour before : {cx::FineNormalBack, cx::FineMarkBack}) {
+        bool marked = before == cx::FineMarkBack;
+        SCOPED_TRACE(marked ? "left press on a marked label" : "right press");
+        put(83, "7");
+        colours(83, before, marked ? 0x0 : cx::FineNormalFore);
+        p().f1.chkOrxA->setValue(0);
+        label(58).setBackColor(cx::FlagOff);
+        p().CurrentParam = 4;
+        focusElsewhere();
+        EXPECT_EQ(run(std::string("press lblfine(83) ") + (marked ? "1" : "2") +
+                      " 0\nget lblfine(83) caption\nfine 83\nget lblfine(58) backcolor\nget chkOrxA value\nfocus\n"
+                      "var CurrentParam\n"),
+                  lines({"7", "7", Off, "0", "Form1", "83"}));
+    }
+}
+
+TEST_F(Press, APressOnASwatchDoesNothingAndItsClickSelects) {
+    run("call lblFine_Click 155\n");
+    p().CurrentParam = 7;
+    const std::string state = "get lblfine(157) backstyle\nget lblfine(155) backstyle\nget Form2 fillcolor\nvar CurrentParam\n";
+    EXPECT_EQ(run("down lblfine(157) 1 0 0 0\n" + state), lines({"0", "1", num(p().DrawColour[0]), "7"}));
+    EXPECT_EQ(run("click lblfine(157)\n" + state), lines({"1", "0", num(p().DrawColour[2]), "157"}));
+}
+
 TEST_F(Press, DoubleClickOnAMarkedLabelUnmarksAndStepsTwoDown) {
     put(5, "10");
     colours(5, cx::FineMarkBack, 0x0);
