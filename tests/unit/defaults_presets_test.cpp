@@ -265,3 +265,20 @@ TEST(ZoneReset, DuringARunOnlyStopsIt) {
     d.run("click Label47\n");
     EXPECT_EQ(changed(before, snapshot(p)), std::set<std::string>{"var Idle"});
 }
+
+// A right press on a fine label blocks only its own click: the zone reset's
+// call selects the first swatch all the same, and the block stays for that
+// click.
+TEST(ZoneReset, SelectsTheFirstSwatchWhileAPressBlocksItsClick) {
+    Driver d;
+    d.run("load\n");
+    Program& p = d.program();
+    d.run("call lblFine_Click 160\ndown lblfine(6) 2 0 0 0\n");
+    ASSERT_TRUE(p.FineClickBlocked);
+    d.run("click Label47\n");
+    EXPECT_EQ(d.run("get lblfine(155) backstyle\nget lblfine(160) backstyle\nvar CurrentParam\nfocus\n"
+                    "var FineClickBlocked\n"),
+              "1\n0\n155\nForm1.cmdStart\nTrue\n");
+    EXPECT_EQ(p.canvas().foreColor(), p.DrawColour[0]);
+    EXPECT_EQ(p.canvas().fillColor(), p.DrawColour[0]);
+}
