@@ -189,6 +189,8 @@ public:
     // A press on the canvas that only stopped a run: the moves and the
     // release that follow it draw, record and sample nothing.
     bool PressStoppedRun = false;
+    // The canvas window was closed: the next use creates a new one.
+    bool CanvasReleased = false;
 
     // ---- fine-parameter editing --------------------------------------------
     bool FineClickBlocked = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "editing/editing.h"
 #include "platform/arith.h"
@@ -65,6 +66,16 @@ Form& canvasForm(Program& p) {
     Form& f = p.f2.form;
     if (!f.loaded()) {
         f.setLoaded(true);
+        // a window that was closed comes back as a new one: its design
+        // caption and size (a new window is no resize, so DrawGrid follows
+        // the size only at the next Start)
+        if (p.CanvasReleased) {
+            p.CanvasReleased = false;
+            f.setCaption(CanvasDesignCaption);
+            auto resize = std::exchange(f.onResize, nullptr);
+            f.setSize(CanvasDesignWidth, CanvasDesignHeight);
+            f.onResize = std::move(resize);
+        }
         // a new window: an empty image with the design properties and a
         // drawing tool that has nothing in hand
         Surface& s = *f.surface();
@@ -87,6 +98,7 @@ void unloadCanvas(Program& p) {
     if (!f.loaded()) return;
     f.hide();
     f.setLoaded(false);
+    p.CanvasReleased = true;
 }
 
 void Form2_Unload(Program& p) { unloadCanvas(p); }

@@ -8,6 +8,11 @@
 namespace cx {
 
 void wireCanvas(Program& p);
+
+// The canvas window as designed: what a new window shows before the
+// program changes it.
+constexpr const char* CanvasDesignCaption = "Cerulox";
+constexpr double CanvasDesignWidth = 4890, CanvasDesignHeight = 3270; // twips
 // The canvas window, loaded (and placed by its Load handler) when it was not.
 Form& canvasForm(Program& p);
 // The canvas window's close: releases it; the next use loads it again.

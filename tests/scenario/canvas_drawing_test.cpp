@@ -295,6 +295,28 @@ TEST_F(CanvasDrawing, PressThatStopsARunStartsNoShape) {
     EXPECT_EQ(drawFile(), records("1 0 8 9 5 5 65535 65535"));
 }
 
+// The same through a real run: the press stops it, the run's end resets the
+// drawing, and the release that follows still records nothing.
+TEST_F(CanvasDrawing, PressThatStopsARealRunStartsNoShape) {
+    d.run("down Form2 1 0 10 10\nup Form2 1 0 50 10\n");
+    const std::string file = drawFile();
+    EXPECT_EQ(d.run("at 2 down Form2 1 0 100 100\nclick cmdStart\nyields\nvar Idle\nvar DrawFileStarted\n"),
+              "2\nTrue\nFalse\n");
+    const std::string canvas = hash();
+    d.run("move Form2 1 0 120 110\nup Form2 1 0 130 120\n");
+    EXPECT_EQ(drawFile(), file);
+    EXPECT_EQ(hash(), canvas);
+    EXPECT_EQ(d.run("var HasRubber\nvar DrawFileStarted\nmessages\n"), "False\nFalse\n(none)\n");
+}
+
+// The press ticks the drawing switch, whose rule unticks chkNoDraw.
+TEST_F(CanvasDrawing, PressTicksTheDrawingSwitchOverNoDraw) {
+    d.run("set chkNoDraw 1\n");
+    EXPECT_EQ(d.run("get chkSemiLoad value\nget Frame3 backcolor\n"), "0\n12632064\n");
+    d.run("down Form2 1 0 10 10\n");
+    EXPECT_EQ(d.run("get chkSemiLoad value\nget chkNoDraw value\nget Frame3 backcolor\n"), "1\n0\n65535\n");
+}
+
 TEST_F(CanvasDrawing, OrigOrStepsThePenThroughTheTenSwatches) {
     d.run("set chkOrigOr 1\n");
     std::string seen;

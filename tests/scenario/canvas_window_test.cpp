@@ -89,6 +89,31 @@ TEST_F(CanvasWindow, ClosedCanvasComesBackEmptyAndPlaced) {
     for (int32_t px : p().canvas().pixels()) ASSERT_EQ(px, Black);
 }
 
+// A closed canvas comes back as the window was designed: caption and size.
+// Its creation is no resize: DrawGrid keeps its bounds until the next Start,
+// and a run that meets the new window goes on.
+TEST_F(CanvasWindow, ClosedCanvasComesBackAtItsDesignCaptionAndSize) {
+    d.run("resize Form2 200 150\n");
+    const std::string grid = d.run("bounds DrawGrid\n");
+    p().f2.form.onUnload();
+    cx::canvasForm(p());
+    EXPECT_EQ(d.run("get Form2 caption\nget Form2 width\nget Form2 height\nvar Idle\n"),
+              "Cerulox\n4890\n3270\nTrue\n");
+    EXPECT_EQ(d.run("bounds DrawGrid\n"), grid);
+    EXPECT_EQ(p().canvas().width(), static_cast<int>(p().f2.form.scaleWidth()));
+
+    // closed during a run: the run's next generation brings the new window
+    d.run("resize Form2 200 150\n");
+    int gens = 0;
+    p().onGenerationEnd = [&gens](cx::Program& q, const cx::RunState&) {
+        if (++gens == 1) q.f2.form.onUnload();
+    };
+    d.run("run 3\n");
+    EXPECT_EQ(gens, 3);
+    EXPECT_EQ(d.run("get Form2 width\nget Form2 height\nget Form2 loaded\nmessages\n"),
+              "4890\n3270\nTrue\n(none)\n");
+}
+
 // A drawing file that cannot be emptied: the message comes from the event
 // boundary, the shape is drawn and the tool is ready for the next shape.
 TEST_F(CanvasWindow, FileThatCannotBeEmptiedIsReported) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "presets/preset_table.h"
 #include "presets/presets.h"
@@ -181,6 +183,78 @@ INSTANTIATE_TEST_SUITE_P(
         PresetCase{261, {}, {}}, PresetCase{265, {}, {}}),
     [](const auto& info) { return "k" + std::to_string(info.param.k); });
 
+// Every entry of the preset table against the fixture: from a state that
+// differs from every preset value, a click on the label writes exactly the
+// listed parameters (caption and number) and unticks exactly the listed
+// boxes; the labels without an entry write nothing.
+TEST(PresetTable, EveryEntryWritesWhatTheFixtureLists) {
+    struct Entry {
+        std::string caption;
+        std::map<int, int32_t> params;
+        std::vector<std::string> boxes;
+    };
+    std::map<int, Entry> entries;
+    std::ifstream in(fixturePath("presets.txt"));
+    ASSERT_TRUE(in.good());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        Entry e;
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << line;
+        const int k = std::stoi(line.substr(0, open));
+        e.caption = line.substr(open + 1, close - open - 1);
+        std::istringstream actions(line.substr(close + 1));
+        std::string action;
+        while (std::getline(actions, action, ';')) {
+            action.erase(0, action.find_first_not_of(' '));
+            if (action.rfind("untick ", 0) == 0) {
+                const std::string box = action.substr(7);
+                if (box == "chkSimpleD") e.boxes.push_back(box);
+                else
+                    for (int i = 0; i <= 8; ++i) e.boxes.push_back(box + "(" + std::to_string(i) + ")");
+                continue;
+            }
+            const size_t set = action.find(":=");
+            ASSERT_NE(set, std::string::npos) << line;
+            const int32_t v = std::stoi(action.substr(set + 2));
+            std::istringstream params(action.substr(0, set));
+            std::string n;
+            while (std::getline(params, n, ',')) e.params[std::stoi(n)] = v;
+        }
+        entries[k] = e;
+    }
+    ASSERT_EQ(entries.size(), 204u);
+
+    Driver d;
+    d.run("load\n");
+    Program& p = d.program();
+    for (int k = 0; k <= 265; ++k) {
+        if (!p.f1.lblClear.exists(k)) continue;
+        SCOPED_TRACE("preset " + std::to_string(k));
+        auto it = entries.find(k);
+        if (it != entries.end()) { EXPECT_EQ(p.f1.lblClear[k].caption(), it->second.caption); }
+        dirty(p);
+        auto before = snapshot(p);
+        d.run("click lblClear(" + std::to_string(k) + ")\n");
+        auto after = snapshot(p);
+        std::set<std::string> want;
+        if (it != entries.end()) {
+            for (auto [n, v] : it->second.params) {
+                EXPECT_EQ(after[cap(n)], std::to_string(v)) << n;
+                EXPECT_EQ(after[num(n)], std::to_string(v)) << n;
+                want.insert(cap(n));
+                want.insert(num(n));
+            }
+            for (const std::string& b : it->second.boxes) {
+                EXPECT_EQ(after[b + ".value"], "0") << b;
+                want.insert(b + ".value");
+            }
+        }
+        EXPECT_EQ(changed(before, after), want);
+    }
+}
+
 TEST(PresetRoutine, IndicesWithoutALabelWriteNothing) {
     Driver d;
     d.run("load\n");
@@ -264,4 +338,21 @@ TEST(ZoneReset, DuringARunOnlyStopsIt) {
     auto before = snapshot(p);
     d.run("click Label47\n");
     EXPECT_EQ(changed(before, snapshot(p)), std::set<std::string>{"var Idle"});
+}
+
+// A right press on a fine label blocks only its own click: the zone reset's
+// call selects the first swatch all the same, and the block stays for that
+// click.
+TEST(ZoneReset, SelectsTheFirstSwatchWhileAPressBlocksItsClick) {
+    Driver d;
+    d.run("load\n");
+    Program& p = d.program();
+    d.run("call lblFine_Click 160\ndown lblfine(6) 2 0 0 0\n");
+    ASSERT_TRUE(p.FineClickBlocked);
+    d.run("click Label47\n");
+    EXPECT_EQ(d.run("get lblfine(155) backstyle\nget lblfine(160) backstyle\nvar CurrentParam\nfocus\n"
+                    "var FineClickBlocked\n"),
+              "1\n0\n155\nForm1.cmdStart\nTrue\n");
+    EXPECT_EQ(p.canvas().foreColor(), p.DrawColour[0]);
+    EXPECT_EQ(p.canvas().fillColor(), p.DrawColour[0]);
 }
