@@ -37,8 +37,8 @@ void CellScanGeneration(Program& p, RunState& rs);
 void MemoryToCanvas(Program& p, RunState& rs);
 // The three block copies that age the planes by one generation.
 void PlaneShift(Program& p, int32_t planeBytes);
-// The per-generation busy-wait.
-void SpeedDelay(Program& p);
+// The per-generation busy-wait; returns the passes its loop made.
+int64_t SpeedDelay(Program& p);
 // An empty counting loop from 0 to count; returns the passes it made.
 int64_t BusyWait(int32_t count);
 

@@ -103,7 +103,7 @@ void normalEnd(Program& p, RunState& rs) {
 
 // Releases what the run holds and shows the error; the caption, lblOn and
 // Idle stay as the run left them.
-void errorExit(Program& p, RunState& rs, const std::string& text) {
+void RunErrorExit(Program& p, RunState& rs, const std::string& text) {
     p.SpeedExtra = 0;
     releaseMemoryBitmap(rs);
     p.files.closeAll();
@@ -204,12 +204,12 @@ int64_t BusyWait(int32_t count) {
     return i;
 }
 
-void SpeedDelay(Program& p) {
-    if (wrapAdd(p.Fine[333], p.SpeedExtra) == 0) return;
+int64_t SpeedDelay(Program& p) {
+    if (wrapAdd(p.Fine[333], p.SpeedExtra) == 0) return 0;
     const int64_t steps = static_cast<int64_t>(p.DelaySteps[p.Fine[333]]) + p.SpeedExtra;
     const int64_t count = steps * 100000 * p.DelayFactors[p.Fine[332]];
     if (count > INT32_MAX || count < INT32_MIN) raise(ErrOverflow);
-    BusyWait(static_cast<int32_t>(count));
+    return BusyWait(static_cast<int32_t>(count));
 }
 
 void cmdStart_Click(Program& p) {
@@ -224,16 +224,16 @@ void cmdStart_Click(Program& p) {
         setUp(p, rs);
         generationLoop(p, rs, firstGen);
     } catch (const RunError& e) {
-        errorExit(p, rs, e.what());
+        RunErrorExit(p, rs, e.what());
         return;
     } catch (const std::bad_alloc&) {
-        errorExit(p, rs, errorText(ErrOutOfMemory));
+        RunErrorExit(p, rs, errorText(ErrOutOfMemory));
         return;
     } catch (const std::length_error&) {
-        errorExit(p, rs, errorText(ErrOutOfMemory));
+        RunErrorExit(p, rs, errorText(ErrOutOfMemory));
         return;
     } catch (const std::exception& e) {
-        errorExit(p, rs, e.what());
+        RunErrorExit(p, rs, e.what());
         return;
     }
     normalEnd(p, rs);

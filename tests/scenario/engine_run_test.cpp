@@ -2,6 +2,10 @@
 // the seeding decision, the plane shift, the busy-wait and the error exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "tests/scenario/engine_fixture.h"
 
 using cx::GenLimit;
@@ -111,12 +115,16 @@ TEST_F(EngineTest, MidiOpenedOnlyWithChkMidiAndClosedOnce) {
     run("run 2\n");
     EXPECT_EQ(d.midi().opens, 0);
     EXPECT_EQ(d.midi().closes, 0); // the close at the end has nothing to close
-    p.f1.chkMidi->setValue(1);
-    EXPECT_EQ(run("at 1 get Timer1 enabled\nat 1 get Timer2 enabled\nat 1 var MidiPortOpen\nrun 2\n"
-                  "get Timer1 enabled\nget Timer2 enabled\nvar MidiPortOpen\n"),
-              "True\nTrue\nTrue\nFalse\nFalse\nFalse\n");
-    EXPECT_EQ(d.midi().opens, 1);
-    EXPECT_EQ(d.midi().closes, 1);
+    // ticked or grey: any value but 0 opens the port for the run
+    for (int midi : {1, 2}) {
+        p.f1.chkMidi->setValue(static_cast<int16_t>(midi));
+        EXPECT_EQ(run("at 1 get Timer1 enabled\nat 1 get Timer2 enabled\nat 1 var MidiPortOpen\nrun 2\n"
+                      "get Timer1 enabled\nget Timer2 enabled\nvar MidiPortOpen\n"),
+                  "True\nTrue\nTrue\nFalse\nFalse\nFalse\n")
+            << midi;
+        EXPECT_EQ(d.midi().opens, midi);
+        EXPECT_EQ(d.midi().closes, midi);
+    }
 }
 
 TEST_F(EngineTest, TimersRaiseTheirTickFlags) {
@@ -347,6 +355,48 @@ TEST_F(EngineTest, ErrorsOfTheSetUpEndTheRunBeforeTheFirstGeneration) {
             << c.what;
         EXPECT_FALSE(generation) << c.what;
     }
+}
+
+// The box shows the error's text alone, with an OK button only and no title
+// of the program's own.
+TEST_F(EngineTest, ErrorBoxHasOnlyOkAndNoTitle) {
+    struct Box {
+        std::string text, title;
+        int buttons;
+    };
+    std::vector<Box> boxes;
+    auto record = p.host.msgBox;
+    p.host.msgBox = [&](const std::string& text, int buttons, const std::string& title) {
+        boxes.push_back({text, title, buttons});
+        return record(text, buttons, title);
+    };
+    p.setFine(309, 0);
+    run("click cmdStart\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Division by zero");
+    EXPECT_EQ(boxes[0].buttons, cx::MbOkOnly);
+    EXPECT_EQ(boxes[0].title, "");
+}
+
+// After an error the next shape recorded on the canvas begins a new drawing
+// file, as after a normal end.
+TEST_F(EngineTest, NextShapeAfterAnErrorBeginsANewDrawingFile) {
+    const std::string drawFile = p.programFolder + "/draw.dat";
+    auto lines = [&] {
+        std::ifstream in(drawFile, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::count(all.begin(), all.end(), '\n');
+    };
+    run("down Form2 1 0 10 10\nup Form2 1 0 50 50\ndown Form2 1 0 20 20\nup Form2 1 0 60 60\n");
+    ASSERT_EQ(lines(), 16); // two records of eight lines
+    p.setFine(308, 0);
+    EXPECT_EQ(run("click cmdStart\nmessages\nvar DrawFileStarted\nvar Idle\n"), "Division by zero\nFalse\nFalse\n");
+    // the first press only sets Idle; the shape after it starts the file anew
+    run("down Form2 1 0 5 5\nup Form2 1 0 7 7\n");
+    EXPECT_EQ(lines(), 16);
+    run("down Form2 1 0 30 30\nup Form2 1 0 70 70\n");
+    EXPECT_EQ(lines(), 8);
+    EXPECT_EQ(run("var DrawFileStarted\n"), "True\n");
 }
 
 // ---- nothing is kept across a yield ----------------------------------------------------

@@ -192,6 +192,19 @@ TEST_F(Seeding, SemiModDrawsWithinItsRanges) {
     EXPECT_FALSE(p.SemiStep1 == p.SemiStep2 && p.SemiStep2 == p.SemiStep3);
 }
 
+// Each of the six draws has its own reseeding from the timer.
+TEST_F(Seeding, SemiModReseedsBeforeEveryDraw) {
+    int readings = 0;
+    auto timer = p.rnd.timer;
+    p.rnd.timer = [&] {
+        ++readings;
+        return timer();
+    };
+    p.f1.lblfine[21].setCaption("3");
+    run("call SemiMod\n");
+    EXPECT_EQ(readings, 6);
+}
+
 TEST_F(Seeding, SemiModFailsBeforeAnyChange) {
     for (auto [caption, message] : {std::pair{"0", "Division by zero"}, {"abc", "Division by zero"},
                                     {"3e10", "Overflow"}}) {

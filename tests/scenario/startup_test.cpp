@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "platform/arith.h"
 #include "tests/driver/driver.h"
+#include "tests/scenario/engine_fixture.h"
 
 using cx::Driver;
 using cx::DriverOptions;
@@ -53,6 +56,29 @@ TEST(Startup, SetsTheRunFlagFilesAndWindows) {
     double mainWidth = d.program().f1.form.width();
     EXPECT_EQ(d.program().f2.form.left(), mainWidth + 400);
     EXPECT_EQ(d.program().f3.form.left(), mainWidth + 400);
+}
+
+// A settings file and a drawing file already beside the program are left
+// unread: start-up applies no value from them and replays no shape.
+TEST(Startup, ReadsNoFile) {
+    char tmpl[] = "/tmp/cerulox-startup-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = tmpl;
+    std::filesystem::create_directory(folder + "/MyFiles");
+    std::string settings;
+    for (int i = 0; i < 726; ++i) settings += "7\r\n";
+    std::ofstream(folder + "/MyFiles/StartUp.ilf", std::ios::binary) << settings;
+    std::ofstream(folder + "/draw.dat", std::ios::binary) << "1\r\n0\r\n50\r\n50\r\n10\r\n10\r\n255\r\n255\r\n";
+    {
+        DriverOptions o;
+        o.folder = folder;
+        Driver d(o);
+        EXPECT_EQ(d.run("load\nmessages\nfine 295\nfine 29\nget chkSemiLoad value\npixel 30 30\n"),
+                  "(none)\n2\n1\n0\n0\n");
+    }
+    std::ifstream in(folder + "/MyFiles/StartUp.ilf", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), settings);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Startup, ParametersThatStartUpItselfSets) {
@@ -139,6 +165,74 @@ TEST(Menus, ExitEndsTheProgram) {
     EXPECT_TRUE(d.program().quitRequested);
     EXPECT_FALSE(d.program().Idle); // the unload sets Idle False before the end
     EXPECT_FALSE(d.program().f2.form.loaded());
+}
+
+// The menu and colour commands delivered inside the yield of a real run:
+// "About" and a guarded "Open/Sav&e" end it, the others act and let it go on.
+TEST(Menus, CommandsInsideARun) {
+    struct Case {
+        const char* what;
+        std::string before;  // while idle, before the run
+        std::string command; // at the second yield (before generation 1)
+        bool stops;
+        std::string queries, expect; // the answers begin with expect
+    };
+    const Case cases[] = {
+        {"About", "", "click mnuAbout", true, "get cmdStart caption\nvar Idle\nmessages\n",
+         "Start\nTrue\nCERULOX.FINAL-2\\n"},
+        {"Open/Save with the dialog shown", "click mnuOpenSave\n", "click mnuOpenSave", true,
+         "get Form3 visible\nmessages\n", "True\n(none)\n"},
+        {"OneSize", "", "click mnuOneSize", false, "get mnuOneSize checked\n", "True\n"},
+        {"RndCol", "", "call RndCol", false, "var CurrentParam\n", "297\n"},
+        {"ColourReset", "set chkColMin 1\nset chkMF 1\n", "call ColourReset", false,
+         "get chkColMin value\nget chkMF value\nvar ColMinOff\nfine 288\n", "0\n0\n1\n1\n"},
+    };
+    for (const Case& c : cases) {
+        Driver d;
+        d.run("load\n");
+        cx::Program& p = d.program();
+        cxtest::engineParameters(p);
+        std::vector<int32_t> gens;
+        p.onGenerationEnd = [&](cx::Program&, const cx::RunState& rs) { gens.push_back(rs.Gen); };
+        d.run(c.before);
+        d.run("at 2 " + c.command + "\n" + (c.stops ? "click cmdStart\n" : "run 3\n"));
+        const std::vector<int32_t> want = c.stops ? std::vector<int32_t>{0} : std::vector<int32_t>{0, 1, 2};
+        EXPECT_EQ(gens, want) << c.what;
+        const std::string out = d.run(c.queries);
+        EXPECT_EQ(out.substr(0, c.expect.size()), c.expect) << c.what << ": " << out;
+    }
+}
+
+// A running picture's colours change with RndCol while the run goes on;
+// the pen colours never do.
+TEST(Palettes, RndColDuringARunKeepsThePenColours) {
+    Driver d;
+    d.run("load\n");
+    cxtest::engineParameters(d.program());
+    const std::string pens = d.run("table DrawColour\n");
+    const std::string before = d.run("table ArrayColour\n");
+    d.run("at 2 call RndCol\nat 3 call RndCol\nrun 3\n");
+    EXPECT_NE(d.run("table ArrayColour\n"), before);
+    EXPECT_EQ(d.run("call ColourReset\ncall ArrayColourReset\nrun 1\ntable DrawColour\n"), pens);
+}
+
+// Each draw of RndCol is preceded by its own reseeding from the timer: the
+// eight picks and the palette size (SRnd's own draw comes on top).
+TEST(Palettes, RndColReseedsBeforeEveryDraw) {
+    Driver d;
+    d.run("load\n");
+    cx::Program& p = d.program();
+    int readings = 0;
+    auto timer = p.rnd.timer;
+    p.rnd.timer = [&] {
+        ++readings;
+        return timer();
+    };
+    d.run("call SRnd 297\n");
+    const int srnd = readings;
+    readings = 0;
+    d.run("call RndCol\n");
+    EXPECT_EQ(readings - srnd, 9);
 }
 
 TEST(MainWindow, ResizeMovesTheCanvasAndDialogAndHidesTheCanvasWhenNotNormal) {

@@ -215,8 +215,11 @@ TEST_F(Snapshot, DerivedValues) {
         EXPECT_EQ(rs.ScoreMixOn, box == 1 ? 0 : 1);
         EXPECT_EQ(p.ColMinOff, box == 1 ? 0 : 1);
     }
-    // the marker of drawn weights does not exist in this window: transparent
-    EXPECT_EQ(rs.Label17Style, 0);
+    // the back style of the marker of drawn random weights
+    for (int style : {1, 0}) {
+        p.f1.label("Label17").setBackStyle(style);
+        EXPECT_EQ(take().Label17Style, style);
+    }
 }
 
 TEST_F(Snapshot, BoxRunValuesComeFromTheirOwnBoxes) {

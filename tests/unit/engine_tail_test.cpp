@@ -57,9 +57,24 @@ TEST(SpeedDelay, CountAndErrors) {
     d.run("load\n");
     cx::Program& p = d.program();
     cxtest::engineParameters(p);
-    p.SpeedExtra = 50;
-    p.setFine(332, 3);
-    EXPECT_NO_THROW(cx::SpeedDelay(p)); // 50 x 100000 x 6 passes and one more
+    struct Case {
+        int32_t step, factor, extra;
+        int64_t passes;
+    };
+    const Case cases[] = {
+        {0, 3, 0, 0},                 // no wait at all
+        {0, 3, 50, 30000001},         // 50 x 100000 x 6, and one pass more
+        {1, 0, 0, 1000001},           // 5 x 100000 x 2
+        {0, 99, 0, 0},                // skipped before the factor is read
+        {3, 4, -20, 1},               // (20 - 20) x ... : a count of 0 makes one pass
+        {1, 0, -10, 0},               // a negative count makes none
+    };
+    for (const Case& c : cases) {
+        p.setFine(333, c.step);
+        p.setFine(332, c.factor);
+        p.SpeedExtra = c.extra;
+        EXPECT_EQ(cx::SpeedDelay(p), c.passes) << c.step << " " << c.factor << " " << c.extra;
+    }
     p.SpeedExtra = 0;
     p.setFine(333, 15);
     p.setFine(332, 3); // 5000 x 100000 x 6 passes the 32-bit range
