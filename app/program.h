@@ -225,6 +225,10 @@ public:
     // The neighbour-choice twin's alternation: True after a press that
     // switched the nine flags off (False at start: the first press does).
     bool ClChoiceAllOff = false;
+    // The MIDI option flags that the voices read live: chkMidiInv and
+    // chkMidiPlus ticked (exactly 1), kept by the boxes' click handlers.
+    bool MidiInv = false;
+    bool MidiPlus = false;
 
     // ---- presets, reset labels, keyboard tables -------------------------------
     // (presets: values here)
