@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 #include "platform/arith.h"
@@ -69,13 +70,24 @@ int renameError(int e) {
 
 } // namespace
 
-void replaceFile(const std::string& path, const std::function<void(const std::string& temp)>& write) {
+void replaceFile(const std::string& pathIn, const std::function<void(const std::string& temp)>& write) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // a link is written through, as opening it for output would
+    std::string path = pathIn;
+    if (fs::is_symlink(path, ec)) {
+        fs::path target = fs::weakly_canonical(path, ec);
+        if (!ec) path = target.string();
+    }
     // what opening the file itself for output would refuse
     if (folderExists(path)) raise(ErrPathFileAccess);
-    if (fileExists(path) && ::access(path.c_str(), W_OK) != 0) raise(ErrPermissionDenied);
+    const bool existed = fileExists(path);
+    if (existed && ::access(path.c_str(), W_OK) != 0) raise(ErrPermissionDenied);
     const std::string temp = tempPathFor(path);
     try {
         write(temp);
+        // the new file keeps the old one's permissions
+        if (existed) fs::permissions(temp, fs::status(path, ec).permissions(), ec);
         if (std::rename(temp.c_str(), path.c_str()) != 0) raise(renameError(errno));
     } catch (...) {
         std::remove(temp.c_str());

@@ -188,6 +188,22 @@ TEST_F(Save, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(p.f3.Command1->caption(), "Saved As");
 }
 
+// Writing through a temporary file still writes where the old file was: a
+// link stays a link to the file it names, and the file keeps its
+// permissions.
+TEST_F(Save, ReplacingKeepsTheLinkAndThePermissions) {
+    const std::string target = folder() + "/real.ilf";
+    writeFile(target, "old\r\n");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(target, file());
+    save(file(), 3);
+    EXPECT_EQ(messages(), "(none)\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(fileLines(target).size(), 726u);
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(Save, AFolderThatDoesNotExistFails) {
     save(folder() + "/nowhere/x.ilf", 3);
     EXPECT_EQ(messages(), "Path not found\n");
