@@ -219,6 +219,11 @@ public:
 
     // ---- settings files and dialog -------------------------------------------
     // (files: values here)
+    // Which dialog button started a save: 1 "Save As", 3 "Save", 4 "Save
+    // Pict"; 0 before the first save.
+    int32_t SaveMode = 0;
+    // Values that only the settings file carries (elements 0..8 in use).
+    Table<int32_t, 0, 9> SpareTab;
 
     // ---- rule families (randomiser, linked boxes, weights) -------------------
     // (rules: values here)

@@ -1,7 +1,9 @@
 // The canvas window: placement, loading and unloading, and the mouse
 // drawing tool with its drawing file "draw.dat".
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "app/program.h"
 
@@ -32,5 +34,24 @@ std::string drawFilePath(const Program& p);
 
 // Samples the canvas into DrawGrid at the cell lattice.
 void PictureToGrid(Program& p);
+
+// The eight values of one drawing record, in record order, as they were read
+// from a file: button, shift, end x, end y, start x, start y, fill colour,
+// pen colour.
+using ShapeRecord = std::array<std::string, 8>;
+
+// What a record draws, its values converted.
+struct RecordShape {
+    enum Kind { None, Line, Box, BoxFill, Circle } kind = None;
+    int fillStyle = -1; // the fill style the shape sets; -1 leaves it
+    float x = 0, y = 0, startX = 0, startY = 0, radius = 0;
+    int32_t fillColour = 0, penColour = 0;
+};
+// Converts a record the way the replay does; a value that cannot be
+// converted raises Type mismatch or Overflow.
+RecordShape recordShape(const ShapeRecord& r);
+// Draws one stored shape on the canvas as the drawing tool drew it, in copy
+// pen with the record's colours.
+void DrawShape(Program& p, const ShapeRecord& r);
 
 } // namespace cx

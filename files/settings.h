@@ -1,5 +1,9 @@
-// Settings files and the Save/Open dialog.
+// Settings files, the picture export, the Save/Open dialog and the random
+// settings file command.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "app/program.h"
 
 namespace cx {
@@ -7,7 +11,46 @@ namespace cx {
 void wireFiles(Program& p);
 // The dialog window, loaded (and placed) when it was not.
 Form& dialogForm(Program& p);
-// Loads the settings file named by CurrentFile.
+
+// ---- settings files ---------------------------------------------------------
+// Writes the settings to CurrentFile; SaveMode chooses the button that shows
+// the success.
+void SaveDummy(Program& p);
+// Loads the settings file named by CurrentFile and starts a run with them.
 void TryDummy(Program& p);
+// The text of each of the 726 value lines as the writer writes them.
+std::vector<std::string> settingsLines(Program& p);
+
+// ---- picture export -----------------------------------------------------------
+// Writes the canvas image as a Windows bitmap to CurrentFile.
+void SavePictDummy(Program& p);
+
+// ---- the Save/Open dialog -------------------------------------------------------
+void Command1_Click(Program& p); // "Save As"
+void Command2_Click(Program& p); // "Open"
+void Command3_Click(Program& p); // "Save"
+void Command4_Click(Program& p); // "Save Pict"
+void Command5_Click(Program& p); // "Delete"
+void File1_Click(Program& p);
+void File1_DblClick(Program& p);
+void Drive1_Change(Program& p);
+void Dir1_Change(Program& p);
+void Dir1_Click(Program& p);
+void Form3_Load(Program& p);
+void Form3_Resize(Program& p);
+void Form3_Unload(Program& p);
+
+// ---- random settings file ---------------------------------------------------------
+void mnuRndOpen_Click(Program& p);
+
+// ---- helpers shared by the file commands ----------------------------------------------
+// True when the last four characters of a name are exactly ext (".ilf").
+bool endsWithExt(const std::string& name, const std::string& ext);
+// True for a bare file name: no folder part, not "." or "..", so that joined
+// to a folder it names a file inside that folder.
+bool isBareName(const std::string& name);
+// A name joined to a folder; a name that is not bare gives the folder itself,
+// which no file command acts on.
+std::string inFolder(const std::string& folder, const std::string& name);
 
 } // namespace cx

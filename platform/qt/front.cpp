@@ -380,10 +380,13 @@ void QtFront::buildDialogWindow() {
         if (n == "drive1") r = QRect(m, m, colW, lineH);
         else if (n == "dir1") r = QRect(m, m + lineH + m, colW, 176 - lineH - m);
         else if (n == "file1") r = QRect(m + colW + m, m, colW, 176);
-        else if (n == "text1") r = QRect(m, 184, 2 * colW + m, lineH);
-        else if (n == "command1") r = QRect(m, 214, 104, lineH);
-        else if (n == "command3") r = QRect(m + 108, 214, 104, lineH);
-        else if (n == "command4") r = QRect(m + 216, 214, 104, lineH);
+        // the name box and "Open" on one row, the four other buttons below
+        else if (n == "text1") r = QRect(m, 184, 212, lineH);
+        else if (n == "command2") r = QRect(m + 216, 184, 104, lineH);
+        else if (n == "command3") r = QRect(m, 214, 77, lineH);
+        else if (n == "command1") r = QRect(m + 81, 214, 77, lineH);
+        else if (n == "command4") r = QRect(m + 162, 214, 77, lineH);
+        else if (n == "command5") r = QRect(m + 243, 214, 77, lineH);
         else {
             r = QRect(m, extraY, 2 * colW + m, lineH);
             extraY += lineH + m;

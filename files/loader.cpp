@@ -1,0 +1,227 @@
+// The settings loader. It reads the whole file first, each line converted
+// and checked as it will be applied, the drawing records included; only a
+// file that reads to its end changes the program. A file that fails shows the
+// failure's message and changes nothing.
+#include <cmath>
+#include <limits>
+
+#include "canvas/canvas.h"
+#include "engine/engine.h"
+#include "files/io.h"
+#include "files/layout.h"
+#include "files/settings.h"
+#include "platform/arith.h"
+
+namespace cx {
+
+namespace {
+
+using ilf::Line;
+using ilf::LineKind;
+using io::Value;
+
+// No window is larger than a screen: a size beyond 8192 pixels (an outer
+// size in twips) is held there, so a damaged file cannot make the canvas
+// and its planes take all memory.
+constexpr double LargestWindowTwips = 8192 * TwipsPerPixel;
+
+// One line, converted and checked, ready to be applied.
+struct Ready {
+    const Line* line = nullptr;
+    int32_t number = 0;  // parameter number, colour, table value
+    int16_t small = 0;   // check-box value, back style
+    float size = 0;      // canvas size
+    bool drop = false;   // a canvas size while "OneSize" is checked
+    std::string caption; // parameter caption
+};
+
+bool fails(const ilf::Check& c, double x) {
+    switch (c.kind) {
+    case ilf::Check::Outside: return x < c.lo || x > c.hi;
+    case ilf::Check::AbsAbove: return std::fabs(x) > c.hi;
+    case ilf::Check::NotTens: return x == 0 || std::fmod(x, 10.0) != 0;
+    case ilf::Check::IsZero: return x == 0;
+    }
+    return false;
+}
+
+Value numberValue(double v) {
+    Value out;
+    out.kind = Value::Number;
+    out.number = v;
+    out.text = numText(v);
+    return out;
+}
+
+float toSingle(double v) {
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) raise(ErrOverflow);
+    return static_cast<float>(v);
+}
+
+// Converts a line's value as applying it would, raising the same error.
+Ready prepare(Program& p, const Line& l, Value v) {
+    for (const ilf::Check& c : l.checks) {
+        if (c.stored) continue;
+        if (v.kind == Value::Text && l.textTakesSubstitute) v = numberValue(c.substitute);
+        else if (fails(c, v.asNumber())) v = numberValue(c.substitute);
+    }
+    Ready r;
+    r.line = &l;
+    switch (l.kind) {
+    case LineKind::Param:
+    case LineKind::BackColour:
+        r.number = toInt32(v.asNumber());
+        r.caption = v.printed();
+        for (const ilf::Check& c : l.checks) {
+            if (!c.stored || !fails(c, r.number)) continue;
+            r.number = toInt32(c.substitute);
+            r.caption = numText(r.number);
+        }
+        break;
+    case LineKind::CaptionOnly: r.caption = v.printed(); break;
+    case LineKind::Check:
+        r.small = toInt16(v.asNumber());
+        if (r.small < 0 || r.small > 2) raise(ErrInvalidCall);
+        break;
+    case LineKind::BackStyle:
+        r.small = toInt16(v.asNumber());
+        if (r.small != 0 && r.small != 1) raise(ErrInvalidCall);
+        break;
+    case LineKind::Var: r.number = toInt32(v.asNumber()); break;
+    case LineKind::CanvasHeight:
+    case LineKind::CanvasWidth:
+        if (p.f1.mnuOneSize->checked()) {
+            r.drop = true;
+            break;
+        }
+        r.size = toSingle(v.asNumber());
+        if (r.size < 0) raise(ErrInvalidCall);
+        if (r.size > LargestWindowTwips) r.size = static_cast<float>(LargestWindowTwips);
+        break;
+    }
+    return r;
+}
+
+void apply(Program& p, const Ready& r) {
+    const Line& l = *r.line;
+    switch (l.kind) {
+    case LineKind::Param: {
+        Label& label = p.f1.lblfine[l.index];
+        if (l.captionFirst) {
+            label.setCaption(r.caption);
+            p.Fine[l.index] = r.number;
+        } else {
+            p.Fine[l.index] = r.number;
+            label.setCaption(r.caption);
+        }
+        break;
+    }
+    case LineKind::CaptionOnly: p.f1.lblfine[l.index].setCaption(r.caption); break;
+    // a box whose value changes runs its click rule here, in file order
+    case LineKind::Check: ilf::lineCheck(p, l).setValue(r.small); break;
+    case LineKind::BackColour: p.f1.lblfine[l.index].setBackColor(r.number); break;
+    case LineKind::BackStyle: ilf::lineLabel(p, l).setBackStyle(r.small); break;
+    case LineKind::Var: ilf::varRef(p, l.var, l.index) = r.number; break;
+    // a new size runs the canvas window's resize handling
+    case LineKind::CanvasHeight:
+        if (!r.drop) canvasForm(p).setHeight(r.size);
+        break;
+    case LineKind::CanvasWidth:
+        if (!r.drop) canvasForm(p).setWidth(r.size);
+        break;
+    }
+}
+
+// Everything a settings file holds, read and checked.
+struct Contents {
+    std::vector<Ready> lines;
+    bool restoreDrawing = false;
+    std::vector<ShapeRecord> shapes;
+};
+
+Contents readSettings(Program& p, const std::string& path) {
+    Contents c;
+    const std::vector<Line>& table = ilf::layout();
+    const int n = p.files.freeFile();
+    io::FileGuard guard(p.files, n);
+    p.files.open(path, FileMode::Input, n);
+    auto read = [&] { return p.files.readValue(n); };
+    auto take = [&](int number, const std::string& raw) {
+        c.lines.push_back(prepare(p, table[static_cast<size_t>(number - 1)], Value::of(raw)));
+    };
+
+    for (int l = 1; l <= ilf::FixedLines; ++l) take(l, read());
+
+    // The optional blocks: the file may end, or carry the marker, where one
+    // of them would begin; that block and every later one take their
+    // absent values.
+    bool ended = false, marker = false;
+    for (const auto& [first, last] : ilf::OptionalBlocks) {
+        if (!ended && !marker) {
+            if (p.files.eof(n)) {
+                ended = true;
+            } else {
+                std::string raw = read();
+                if (raw == ilf::DrawMarker) {
+                    marker = true;
+                } else {
+                    take(first, raw);
+                    for (int l = first + 1; l <= last; ++l) take(l, read());
+                    continue;
+                }
+            }
+        }
+        for (int l = first; l <= last; ++l) take(l, numText(ilf::absentValue(l)));
+    }
+
+    // After the values: the drawing follows the marker; a file that ends
+    // there has an empty drawing; any other line leaves the drawing alone.
+    if (ended || marker || p.files.eof(n)) c.restoreDrawing = true;
+    else c.restoreDrawing = read() == ilf::DrawMarker;
+    if (!c.restoreDrawing) return c;
+
+    // Whole records only: a file that ends inside one cannot be read.
+    while (!p.files.eof(n)) {
+        ShapeRecord r;
+        for (std::string& v : r) v = read();
+        recordShape(r); // a value the replay cannot convert fails here
+        c.shapes.push_back(std::move(r));
+    }
+    return c;
+}
+
+} // namespace
+
+void TryDummy(Program& p) {
+    if (!endsWithExt(p.CurrentFile, ".ilf")) {
+        p.msgBox("ONLY .ilf files", MbOkOnly, "");
+        return;
+    }
+    try {
+        p.files.closeAll();
+        const Contents c = readSettings(p, p.CurrentFile);
+        if (c.restoreDrawing) {
+            // the drawing file holds exactly the embedded records
+            io::replaceSeqFile(p, drawFilePath(p), [&](int d) {
+                for (const ShapeRecord& r : c.shapes)
+                    for (const std::string& v : r) p.files.writeLine(d, Value::of(v).printed());
+            });
+        }
+        for (const Ready& r : c.lines) apply(p, r);
+        if (c.restoreDrawing) {
+            canvasForm(p).surface()->cls();
+            for (const ShapeRecord& r : c.shapes) {
+                DrawShape(p, r);
+                p.f1.chkSemiLoad->setValue(1);
+            }
+            PictureToGrid(p);
+        }
+        p.files.closeAll();
+    } catch (const RunError& e) {
+        p.msgBox(e.what(), MbOkOnly, "");
+        return;
+    }
+    cmdStart_Click(p);
+}
+
+} // namespace cx
