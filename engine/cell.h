@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "engine/kernel_catalogue.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
 
@@ -69,30 +70,18 @@ struct CellScan {
 inline int64_t cellReach(const Program& p, const RunState&) {
     int64_t r = 0;
     for (int i = 0; i <= 17; ++i) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.DstOffset[i])));
+    r = std::max(r, kernelReach(p)); // kernel slots, fold slots, morph selects
     return r;
 }
 
 // ---- the per-cell phases, in the order the scan runs them ----------------------
 // (steps not yet built do nothing)
 
-// 1. The first kernel slot, giving OrxBase.
-template <bool F>
-inline void OrxSlotFirst(CellScan<F>&, int32_t, int32_t) {}
-
-// 2. The neighbour sample and the sparse test: true for a cell that is
-// updated this generation, false for a passive one.
-template <bool F>
-inline bool SparseTest(CellScan<F>&, int32_t, int32_t) {
-    return true;
-}
-
-// 3. Kernel slots 2 to 23 with their post-steps (or the chkOrxx shortcut).
-template <bool F>
-inline void OrxSlots(CellScan<F>&, int32_t, int32_t) {}
-
-// 4. The morph selects: MorphOffset, MorphIndex, MorphGate, SparseMask.
-template <bool F>
-inline void MorphSelects(CellScan<F>&, int32_t, int32_t) {}
+// 1. OrxSlotFirst, 2. SparseTest, 3. OrxSlots, 4. MorphSelects,
+// 11. PixelColour and 12. PassiveCellStep:
+} // namespace cx
+#include "engine/phase_kernels.h"
+namespace cx {
 
 // 5. The rule pipeline: score, weights and hit tests, neighbour iteration,
 // value steps.
@@ -118,14 +107,6 @@ inline void FreakSpread(CellScan<F>&, int32_t, int32_t) {}
 // 10. The frame edge on CellNow.
 template <bool F>
 inline void FrameEdgeNow(CellScan<F>&, int32_t, int32_t) {}
-
-// 11. The pixel colour and its SetPixel into the memory bitmap.
-template <bool F>
-inline void PixelColour(CellScan<F>&, int32_t, int32_t) {}
-
-// 12. The passive branch on CellNext (instead of phases 3 to 11).
-template <bool F>
-inline void PassiveCellStep(CellScan<F>&, int32_t, int32_t) {}
 
 // 13. The per-cell tail: copy into DrawGrid, zone steps, Cell2 step, moving
 // zones.

@@ -1,0 +1,79 @@
+// How the kernel selectors map their values to rows of the kernel catalogue,
+// and how far the kernel phases reach from a lattice cell. Pure functions of
+// the parameters: nothing here touches a plane.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/program.h"
+#include "platform/arith.h"
+
+namespace cx {
+
+// "No row": the selection value runs nothing.
+constexpr int32_t NoRow = -1;
+
+// ---- low cases of the kernel slots (the rest of 2..157 runs the row of the
+// same number; 68, 69 and every value outside 2..157 run nothing) ----------
+
+// Slot of OrxSel61: 1 is the cell itself, 2 the byte sum of the cell in
+// CellNow and CellPrev.
+constexpr int32_t slotRow61(int32_t k) { return k == 1 ? 2 : k == 2 ? 155 : k; }
+// Slot of OrxSel301: 3 is the cell itself, 2 runs nothing.
+constexpr int32_t slotRow301(int32_t k) { return k == 3 ? 2 : k == 2 ? NoRow : k; }
+// Slots of OrxSel121 and OrxSel292: 0 and 1 are the cell itself, 2 is
+// CellNow Xor CellPrev2 at the cell.
+constexpr int32_t slotRowCentre(int32_t k) { return k == 0 || k == 1 ? 2 : k == 2 ? 66 : k; }
+
+// ---- the morph selects' maps -------------------------------------------------
+
+// MorphOffsetSel and MorphIndexSel (absolute values): 0 and 1 the cell
+// itself, 2 CellNow Xor CellPrev2, 3..93 the row of the same number,
+// 94..107 the single cells and centre pairs (rows 144..157).
+constexpr int32_t morphRowOffsetIndex(int32_t v) {
+    if (v == 0 || v == 1) return 2;
+    if (v == 2) return 66;
+    if (v >= 3 && v <= 93) return v == 68 || v == 69 ? NoRow : v;
+    if (v >= 94 && v <= 107) return v + 50;
+    return NoRow;
+}
+
+// MorphGateSel and SparseMaskSel for 2..107 (0 and 1 are the value 0, which
+// the selects handle themselves).
+constexpr int32_t morphRowGateMask(int32_t v) {
+    switch (v) {
+    case 2: case 4: return 4;
+    case 3: case 5: return 5;
+    case 6: case 7: case 34: case 72: return 6;
+    case 38: return 37;
+    case 65: return 63;
+    case 66: return 64;
+    case 68: case 69: return NoRow;
+    default: break;
+    }
+    if (v >= 93 && v <= 96) return v - 80;
+    if (v >= 97 && v <= 107) return v - 49;
+    if (v >= 8 && v <= 92) return v;
+    return NoRow;
+}
+
+// True when a MorphGateSel or SparseMaskSel value reads the planes.
+constexpr bool morphGateMaskReads(int32_t v) { return morphRowGateMask(v) != NoRow; }
+
+// ---- reach -----------------------------------------------------------------------
+
+// The farthest distance, along x or y, at which the kernel slots, the fold
+// slots and the morph selects read from a lattice cell this generation: the
+// kernel distance Zoom, and the two morph distances where their selects read.
+inline int64_t kernelReach(const Program& p) {
+    const int32_t zoom = p.Fine[295];
+    int64_t r = std::llabs(static_cast<long long>(zoom));
+    if (morphGateMaskReads(p.Fine[316]))
+        r = std::max<int64_t>(r, std::llabs(static_cast<long long>(wrapMul(p.Fine[317], zoom))));
+    if (morphGateMaskReads(p.Fine[384]))
+        r = std::max<int64_t>(r, std::llabs(static_cast<long long>(wrapMul(p.Fine[385], zoom))));
+    return r;
+}
+
+} // namespace cx

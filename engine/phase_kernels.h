@@ -1,0 +1,539 @@
+// The per-cell phases around the rule pipeline: the kernel catalogue and its
+// fold variant, the 23 kernel slots, the neighbour sample with the sparse
+// test, the morph selects, the pixel and the passive branch.
+//
+// Included by engine/cell.h, where the scan calls these phases in order.
+// Every parameter is read from Fine when it is used; parameters change only
+// during the yield between generations, so within one scan each selector
+// keeps one value and its switch always takes the same branch.
+#pragma once
+#include <cstdint>
+
+#include "engine/cell.h"
+#include "engine/kernel_catalogue.h"
+
+namespace cx {
+
+// Mod with the sign of the dividend, as imod, without the division in the
+// common case of a dividend already below a positive divisor.
+inline int32_t modFast(int32_t a, int32_t b) {
+    if (a >= 0 && a < b) return a;
+    return imod(a, b);
+}
+
+// ---- cells around a lattice cell ---------------------------------------------
+
+// The three columns and rows a kernel reads: the cell (x, y) and the cells
+// one distance d to either side.
+struct KernelAt {
+    int32_t xm, x, xp, ym, y, yp;
+    KernelAt(int32_t cx, int32_t cy, int32_t d)
+        : xm(wrapSub(cx, d)), x(cx), xp(wrapAdd(cx, d)), ym(wrapSub(cy, d)), y(cy), yp(wrapAdd(cy, d)) {}
+};
+
+// One plane seen from a lattice cell; the compass names follow the canvas,
+// y growing downward: nw is (-1, -1), sw is (-1, +1), ne is (+1, -1).
+template <bool F>
+struct Around {
+    const PlaneAccess<F>& pl;
+    const KernelAt& q;
+    uint32_t c() const { return pl.get(q.x, q.y); }
+    uint32_t nw() const { return pl.get(q.xm, q.ym); }
+    uint32_t w() const { return pl.get(q.xm, q.y); }
+    uint32_t sw() const { return pl.get(q.xm, q.yp); }
+    uint32_t n() const { return pl.get(q.x, q.ym); }
+    uint32_t s() const { return pl.get(q.x, q.yp); }
+    uint32_t ne() const { return pl.get(q.xp, q.ym); }
+    uint32_t e() const { return pl.get(q.xp, q.y); }
+    uint32_t se() const { return pl.get(q.xp, q.yp); }
+};
+
+// The same nine cells taken once into a copy, for a cell whose kernels all
+// read the same neighbourhood.
+struct Nine {
+    uint8_t v[9]; // c, nw, w, sw, n, s, ne, e, se
+    uint32_t c() const { return v[0]; }
+    uint32_t nw() const { return v[1]; }
+    uint32_t w() const { return v[2]; }
+    uint32_t sw() const { return v[3]; }
+    uint32_t n() const { return v[4]; }
+    uint32_t s() const { return v[5]; }
+    uint32_t ne() const { return v[6]; }
+    uint32_t e() const { return v[7]; }
+    uint32_t se() const { return v[8]; }
+};
+template <bool F>
+[[gnu::always_inline]] inline Nine copyOf(const Around<F>& a) {
+    return Nine{{static_cast<uint8_t>(a.c()), static_cast<uint8_t>(a.nw()), static_cast<uint8_t>(a.w()),
+                 static_cast<uint8_t>(a.sw()), static_cast<uint8_t>(a.n()), static_cast<uint8_t>(a.s()),
+                 static_cast<uint8_t>(a.ne()), static_cast<uint8_t>(a.e()), static_cast<uint8_t>(a.se())}};
+}
+
+// CellNow, CellPrev and CellPrev2 around a cell, read either way.
+template <class Cells>
+struct Hood {
+    Cells N, P, D;
+};
+template <bool F>
+Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
+    return {{s.now, q}, {s.prev, q}, {s.prev2, q}};
+}
+template <bool F>
+[[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
+    const Hood<Around<F>> h = planesAround(s, q);
+    return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
+}
+
+enum class Op { Xor, Or, And };
+
+template <Op op>
+constexpr uint32_t join(uint32_t a, uint32_t b) {
+    if constexpr (op == Op::Xor) return a ^ b;
+    else if constexpr (op == Op::Or) return a | b;
+    else return a & b;
+}
+template <Op op, class... T>
+constexpr uint32_t joinAll(uint32_t a, T... rest) {
+    ((a = join<op>(a, rest)), ...);
+    return a;
+}
+
+// The cell sets of the catalogue, combined by one operator.
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t ring8(const A& a) {
+    return joinAll<op>(a.nw(), a.w(), a.sw(), a.n(), a.s(), a.ne(), a.e(), a.se());
+}
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t cross4(const A& a) {
+    return joinAll<op>(a.n(), a.s(), a.w(), a.e());
+}
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t diag4(const A& a) {
+    return joinAll<op>(a.nw(), a.sw(), a.ne(), a.se());
+}
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t sides6(const A& a) {
+    return joinAll<op>(a.nw(), a.w(), a.sw(), a.ne(), a.e(), a.se());
+}
+// The same sets with the centre added.
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t ring8c(const A& a) {
+    return join<op>(a.c(), ring8<op>(a));
+}
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t cross4c(const A& a) {
+    return join<op>(a.c(), cross4<op>(a));
+}
+template <Op op, class A>
+[[gnu::always_inline]] inline uint32_t diag4c(const A& a) {
+    return join<op>(a.c(), diag4<op>(a));
+}
+
+// ---- OrxKernel -------------------------------------------------------------------
+
+// Kernel k of the catalogue over CellNow, CellPrev and CellPrev2 at the cells
+// of q: a value 0..255, or -1 when k selects no kernel (68, 69 and every
+// number outside 2..157). Reads the planes as they stand; writes nothing.
+template <class Cells>
+inline int32_t kernelValue(const Hood<Cells>& h, int32_t k) {
+    const Cells &N = h.N, &P = h.P, &D = h.D;
+    uint32_t v;
+    switch (k) {
+    // CellNow
+    case 2: case 143: v = N.c(); break;
+    case 3: case 149: v = N.c() ^ P.c(); break;
+    case 4: case 67: v = ring8<Op::Xor>(N); break;
+    case 5: case 29: case 70: v = cross4<Op::Xor>(N); break;
+    case 6: case 71: v = diag4<Op::Xor>(N); break;
+    case 7: case 146: v = N.c() | P.c(); break;
+    case 8: case 73: v = ring8<Op::Or>(N); break;
+    case 9: case 74: v = cross4<Op::Or>(N); break;
+    case 10: case 75: v = diag4<Op::Or>(N); break;
+    case 11: case 76: v = ring8c<Op::Xor>(N); break;
+    case 12: case 77: v = cross4c<Op::Xor>(N); break;
+    case 13: case 78: v = diag4c<Op::Xor>(N); break;
+    case 14: v = ring8c<Op::Or>(N); break;
+    case 15: case 79: v = cross4c<Op::Or>(N); break;
+    case 16: case 80: case 136: v = diag4c<Op::Or>(N); break;
+    // CellPrev
+    case 17: case 35: v = ring8<Op::Xor>(P); break;
+    case 18: case 30: case 36: case 60: v = cross4<Op::Xor>(P); break;
+    case 19: case 37: v = diag4<Op::Xor>(P); break;
+    case 20: case 39: v = ring8<Op::Or>(P); break;
+    case 21: case 40: v = cross4<Op::Or>(P); break;
+    case 22: case 41: v = diag4<Op::Or>(P); break;
+    case 23: case 42: v = ring8c<Op::Xor>(P); break;
+    case 24: case 43: v = cross4c<Op::Xor>(P); break;
+    case 25: case 44: v = diag4c<Op::Xor>(P); break;
+    case 26: case 45: v = ring8c<Op::Or>(P); break;
+    case 27: case 46: v = cross4c<Op::Or>(P); break;
+    case 28: case 47: v = diag4c<Op::Or>(P); break;
+    case 31: v = cross4<Op::Xor>(N) ^ cross4<Op::Xor>(P); break;
+    case 32: v = sides6<Op::Xor>(N); break;
+    case 33: case 63: v = sides6<Op::Xor>(P); break;
+    case 34: case 151: v = P.c() ^ D.c(); break;
+    case 38: case 148: v = P.c() | D.c(); break;
+    // CellPrev2
+    case 48: case 81: v = ring8<Op::Xor>(D); break;
+    case 49: case 61: case 82: v = cross4<Op::Xor>(D); break;
+    case 50: case 83: v = diag4<Op::Xor>(D); break;
+    case 51: case 84: v = ring8<Op::Or>(D); break;
+    case 52: case 85: v = cross4<Op::Or>(D); break;
+    case 53: case 86: v = diag4<Op::Or>(D); break;
+    case 54: case 87: v = ring8c<Op::Xor>(D); break;
+    case 55: case 88: v = cross4c<Op::Xor>(D); break;
+    case 56: case 89: v = diag4c<Op::Xor>(D); break;
+    case 57: case 90: v = ring8c<Op::Or>(D); break;
+    case 58: case 91: v = cross4c<Op::Or>(D); break;
+    case 59: case 92: v = diag4c<Op::Or>(D); break;
+    case 62: v = cross4<Op::Xor>(P) ^ cross4<Op::Xor>(D); break;
+    case 64: v = sides6<Op::Xor>(D); break;
+    case 65: case 145: v = D.c(); break;
+    case 66: case 150: v = N.c() ^ D.c(); break;
+    case 72: case 147: v = N.c() | D.c(); break;
+    // the And rows
+    case 93: case 152: v = N.c() & P.c(); break;
+    case 94: case 106: case 130: v = ring8<Op::And>(N); break;
+    case 95: case 131: v = cross4<Op::And>(N); break;
+    case 96: case 132: v = diag4<Op::And>(N); break;
+    case 97: case 133: v = ring8c<Op::And>(N); break;
+    case 98: case 134: v = cross4c<Op::And>(N); break;
+    case 99: case 135: v = diag4c<Op::And>(N); break;
+    case 100: case 107: case 112: case 124: v = ring8<Op::And>(P); break;
+    case 101: case 113: v = cross4<Op::And>(P); break;
+    case 102: case 114: v = diag4<Op::And>(P); break;
+    case 103: case 115: v = ring8c<Op::And>(P); break;
+    case 104: case 116: v = cross4c<Op::And>(P); break;
+    case 105: case 117: v = diag4c<Op::And>(P); break;
+    case 108: v = ring8<Op::And>(N) & ring8<Op::And>(P); break;
+    case 109: v = sides6<Op::And>(N); break;
+    case 110: case 127: v = sides6<Op::And>(P); break;
+    case 111: case 154: v = P.c() & D.c(); break;
+    case 118: case 125: case 137: v = ring8<Op::And>(D); break;
+    case 119: case 138: v = cross4<Op::And>(D); break;
+    case 120: case 139: v = diag4<Op::And>(D); break;
+    case 121: case 140: v = ring8c<Op::And>(D); break;
+    case 122: case 141: v = cross4c<Op::And>(D); break;
+    case 123: case 142: v = diag4c<Op::And>(D); break;
+    case 126: v = ring8<Op::And>(P) & ring8<Op::And>(D); break;
+    case 128: v = sides6<Op::And>(D); break;
+    case 129: case 153: v = N.c() & D.c(); break;
+    // single cells and byte sums
+    case 144: v = P.c(); break;
+    case 155: v = (N.c() + P.c()) & 255u; break;
+    case 156: v = (N.c() + D.c()) & 255u; break;
+    case 157: v = (P.c() + D.c()) & 255u; break;
+    default: return -1;
+    }
+    return static_cast<int32_t>(v);
+}
+template <bool F>
+inline int32_t OrxKernel(CellScan<F>& s, int32_t k, const KernelAt& q) {
+    return kernelValue(planesAround(s, q), k);
+}
+
+// ---- OrxFoldKernel ------------------------------------------------------------------
+
+// Folds kernel k into the running value v of a fold slot's partner: v Xor
+// the kernel for 2..92 and 143..157, so the bits above the low byte pass
+// through; for 93..142 a fixed set of cells Xor (v And a masked set), which
+// keeps only the low byte. Returns false, leaving v, when k runs no fold.
+template <class Cells>
+inline bool foldValue(const Hood<Cells>& h, int32_t k, int32_t& v) {
+    if (k < 93 || k > 142) {
+        const int32_t kern = kernelValue(h, k);
+        if (kern < 0) return false;
+        v ^= kern;
+        return true;
+    }
+    const Cells &A = h.N, &C = h.P, &D = h.D;
+    const uint32_t run = static_cast<uint32_t>(v);
+    // fixed Xor (run And masked)
+    auto fm = [run](uint32_t fixed, uint32_t masked) { return static_cast<int32_t>(fixed ^ (run & masked)); };
+    switch (k) {
+    case 93: v = fm(C.c(), A.c()); break;
+    case 94: case 130: v = fm(0, ring8<Op::Xor>(A)); break;
+    case 95: case 131: v = fm(A.n() ^ A.s(), A.w() ^ A.e()); break;
+    case 96: case 132: v = fm(A.sw() ^ A.ne(), A.nw() ^ A.se()); break;
+    case 97: case 133: v = fm(A.c(), ring8<Op::Xor>(A)); break;
+    case 98: case 134: v = fm(A.c(), cross4<Op::Xor>(A)); break;
+    case 99: case 135: v = fm(A.c(), diag4<Op::Xor>(A)); break;
+    case 100: case 112: v = fm(0, ring8<Op::Xor>(C)); break;
+    case 101: case 113: v = fm(C.n() ^ C.s(), C.w() ^ C.e()); break;
+    case 102: case 114: v = fm(C.sw() ^ C.ne(), C.nw() ^ C.se()); break;
+    case 103: case 115: v = fm(C.c(), ring8<Op::Xor>(C)); break;
+    case 104: case 116: v = fm(C.c(), cross4<Op::Xor>(C)); break;
+    case 105: case 117: v = fm(C.c(), diag4<Op::Xor>(C)); break;
+    case 106: v = fm(0, cross4<Op::Xor>(A)); break;
+    case 107: case 124: v = fm(0, cross4<Op::Xor>(C)); break;
+    case 108: v = fm(cross4<Op::Xor>(C), cross4<Op::Xor>(A)); break;
+    case 109: v = fm(A.w() ^ A.ne() ^ A.se(), A.nw() ^ A.sw() ^ A.e()); break;
+    case 110: case 127: v = fm(C.w() ^ C.ne() ^ C.se(), C.nw() ^ C.sw() ^ C.e()); break;
+    case 111: v = fm(D.c(), C.c()); break;
+    case 118: case 137: v = fm(0, ring8<Op::Xor>(D)); break;
+    case 119: case 138: v = fm(D.n() ^ D.s(), D.w() ^ D.e()); break;
+    case 120: case 139: v = fm(D.sw() ^ D.ne(), D.nw() ^ D.se()); break;
+    case 121: case 140: v = fm(D.c(), ring8<Op::Xor>(D)); break;
+    case 122: case 141: v = fm(D.c(), cross4<Op::Xor>(D)); break;
+    case 123: case 142: v = fm(D.c(), diag4<Op::Xor>(D)); break;
+    case 125: v = fm(0, cross4<Op::Xor>(D)); break;
+    case 126: v = fm(cross4<Op::Xor>(D), cross4<Op::Xor>(C)); break;
+    case 128: v = fm(D.w() ^ D.ne() ^ D.se(), D.nw() ^ D.sw() ^ D.e()); break;
+    case 129: v = fm(A.c(), D.c()); break;
+    case 136: v = static_cast<int32_t>(A.c() | (run & diag4<Op::Or>(A))); break;
+    default: return false; // not reached: 93..142 all have a form
+    }
+    return true;
+}
+template <bool F>
+inline bool OrxFoldKernel(CellScan<F>& s, int32_t k, const KernelAt& q, int32_t& v) {
+    return foldValue(planesAround(s, q), k, v);
+}
+
+// ---- the kernel slots -------------------------------------------------------------------
+
+// A plain slot: kernel k stored in `result` when k selects one.
+template <class Cells>
+inline void runSlot(const Hood<Cells>& h, int32_t k, int32_t& result) {
+    const int32_t v = kernelValue(h, k);
+    if (v >= 0) result = v;
+}
+
+// 1. The first kernel slot (signed selection), for every lattice cell.
+template <bool F>
+inline void OrxSlotFirst(CellScan<F>& s, int32_t x, int32_t y) {
+    runSlot(planesAround(s, KernelAt(x, y, s.p.Fine[295])), s.p.Fine[381], s.rs.OrxBase);
+}
+
+// The chkOrxx shortcut: the results of slots 4 to 23 follow OrxVal17.
+inline void OrxShortcut(RunState& rs) {
+    const int32_t v = rs.OrxVal17;
+    rs.OrxVal86 = rs.OrxVal88 = wrapAbs(v);
+    rs.OrxVal226 = rs.OrxVal229 = rs.OrxVal227 = rs.OrxVal121 = rs.OrxVal292 = rs.OrxVal145 = rs.OrxVal60 =
+        rs.OrxVal15 = rs.OrxVal359 = rs.OrxVal68 = rs.OrxVal61 = rs.OrxVal171 = rs.OrxVal283 = rs.OrxVal32 = v;
+}
+
+// The signs (and two moduli) applied after slot 23.
+inline void OrxSignStep(const Program& p, RunState& rs) {
+    const auto& f = p.Fine;
+    rs.OrxVal17 = wrapMul(sgn(f[18]) * sgn(f[17]), rs.OrxVal17);
+    rs.OrxVal15 = modFast(wrapMul(sgn(f[15]), rs.OrxVal15), f[173]);
+    rs.OrxVal229 = modFast(wrapMul(sgn(f[229]), rs.OrxVal229), f[228]);
+    rs.OrxVal226 = wrapMul(sgn(f[226]), rs.OrxVal226);
+    rs.OrxVal227 = wrapMul(sgn(f[227]), rs.OrxVal227);
+}
+
+// 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
+// post-step runs whether or not its slot's selector ran a kernel, so a kept
+// value is reduced and signed again.
+template <bool F>
+inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
+    const auto& f = s.p.Fine;
+    RunState& rs = s.rs;
+    // every slot reads the same 27 cells at distance Zoom, and nothing
+    // writes a plane between them: take them once
+    const Hood<Nine> h = copyAround(s, KernelAt(x, y, f[295]));
+
+    // 2 and its fold 3
+    runSlot(h, wrapAbs(f[17]), rs.OrxVal17);
+    rs.OrxVal17 = modFast(rs.OrxVal17, f[174]);
+    if (const int32_t k = wrapAbs(f[18]); k == 1) rs.OrxVal17 = 0;
+    else foldValue(h, k, rs.OrxVal17);
+    rs.OrxVal17 = modFast(rs.OrxVal17, f[175]);
+
+    if (rs.chkOrxx != 0) {
+        OrxShortcut(rs);
+        return;
+    }
+    runSlot(h, f[32], rs.OrxVal32); // 4, signed
+    // 5 and its fold 6
+    runSlot(h, wrapAbs(f[283]), rs.OrxVal283);
+    rs.OrxVal283 = wrapMul(rs.OrxVal283, sgn(f[283]));
+    foldValue(h, wrapAbs(f[284]), rs.OrxVal283);
+    // 7
+    runSlot(h, wrapAbs(f[285]), rs.OrxVal285);
+    rs.OrxVal285 = wrapMul(rs.OrxVal285, sgn(f[285]));
+    // 8 .. 10
+    runSlot(h, slotRow61(wrapAbs(f[61])), rs.OrxVal61);
+    runSlot(h, wrapAbs(f[171]), rs.OrxVal171);
+    runSlot(h, wrapAbs(f[68]), rs.OrxVal68);
+    // 11
+    if (const int32_t k = wrapAbs(f[359]); k == 1) rs.OrxVal359 = 1;
+    else runSlot(h, k, rs.OrxVal359);
+    rs.OrxVal359 = wrapMul(rs.OrxVal359, sgn(f[359]));
+    // 12, 13 (signed)
+    runSlot(h, f[60], rs.OrxVal60);
+    runSlot(h, f[145], rs.OrxVal145);
+    // 14 .. 16
+    runSlot(h, slotRow301(wrapAbs(f[301])), rs.OrxVal301);
+    runSlot(h, slotRowCentre(wrapAbs(f[121])), rs.OrxVal121);
+    runSlot(h, slotRowCentre(wrapAbs(f[292])), rs.OrxVal292);
+    // 17 .. 19
+    runSlot(h, wrapAbs(f[226]), rs.OrxVal226);
+    rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
+    runSlot(h, wrapAbs(f[227]), rs.OrxVal227);
+    rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
+    runSlot(h, wrapAbs(f[229]), rs.OrxVal229);
+    // 20 and its fold 21, 22
+    runSlot(h, wrapAbs(f[86]), rs.OrxVal86);
+    foldValue(h, wrapAbs(f[87]), rs.OrxVal86);
+    runSlot(h, wrapAbs(f[88]), rs.OrxVal88);
+    // 23
+    if (const int32_t k = wrapAbs(f[15]); k == 1) rs.OrxVal15 = 0;
+    else runSlot(h, k, rs.OrxVal15);
+
+    OrxSignStep(s.p, rs);
+}
+
+// ---- the neighbour sample and the sparse test -----------------------------------------
+
+// 2. Samples the custom neighbourhood into NbOnes, NbCount, NbOr and NbSum,
+// forms SparseVal and DrawMask, and tells whether the cell is updated this
+// generation (true) or takes the passive branch (false).
+template <bool F>
+inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
+    const Program& p = s.p;
+    const auto& f = p.Fine;
+    const auto& off = p.DstOffset;
+    RunState& rs = s.rs;
+
+    int32_t ones = 0, orv = 0, sum = 0;
+#pragma GCC unroll 9
+    for (int k = 0; k <= 8; ++k) {
+        const int32_t v = s.now.get(wrapAdd(x, off[2 * k]), wrapAdd(y, off[2 * k + 1]));
+        ones += v == 1;
+        orv |= v;
+        sum += v;
+    }
+    rs.NbOnes = ones;
+    rs.NbCount = ones;
+    rs.NbOr = orv;
+    rs.NbSum = sum & 255;
+
+    // the same offsets in CellPrev, only the aggregate the variant needs
+    const int32_t sel = f[307];
+    auto prevSample = [&](auto combine) {
+        for (int k = 0; k <= 8; ++k) combine(s.prev.get(wrapAdd(x, off[2 * k]), wrapAdd(y, off[2 * k + 1])));
+    };
+    if (sel == 5 || sel == 8) {
+        int32_t o = 0;
+        prevSample([&o](int32_t v) { o |= v; });
+        rs.PrevNbOr = o;
+    } else if (sel == 6 || sel == 9) {
+        int32_t t = 0;
+        prevSample([&t](int32_t v) { t += v; });
+        rs.PrevNbSum = t & 255;
+    } else if (sel == 7 || sel == 10) {
+        int32_t n = 0;
+        prevSample([&n](int32_t v) { n += v == 1; });
+        rs.PrevNbCount = n;
+    }
+
+    // every term is at most 9 x 255 in size, so nothing here can overflow
+    switch (sel) {
+    case 1: rs.SparseVal = 1; break;
+    case 2: rs.SparseVal = rs.NbOr; break;
+    case 3: rs.SparseVal = rs.NbSum; break;
+    case 4: rs.SparseVal = rs.NbCount; break;
+    case 5: case 6: case 7: case 8: case 9: case 10: {
+        const int32_t cA = s.now.get(x, y) & 1, cC = s.prev.get(x, y) & 1;
+        switch (sel) {
+        case 5: rs.SparseVal = cC | (cA - rs.PrevNbOr + rs.NbOr); break;
+        case 6: rs.SparseVal = cC | (cA - rs.PrevNbSum + rs.NbSum); break;
+        case 7: rs.SparseVal = cC | (cA - rs.PrevNbCount + rs.NbCount); break;
+        case 8: rs.SparseVal = cC | (rs.NbOr - cA - rs.PrevNbOr); break;
+        case 9: rs.SparseVal = cC | (rs.NbSum - cA - rs.PrevNbSum); break;
+        case 10: rs.SparseVal = cC | (rs.NbCount - cA - rs.PrevNbCount); break;
+        }
+        break;
+    }
+    default: break; // SparseVal keeps its last value
+    }
+
+    const int32_t countMode = f[366];
+    if (countMode == 1) rs.NbCount = rs.NbOr;
+    else if (countMode == 2) rs.NbCount = rs.NbSum;
+
+    rs.DrawMask = (rs.SemiLoadOn & rs.chkXC) == 1 ? (s.draw.get(x, y) != 0 ? -1 : 0) : -1;
+
+    const int32_t r = modFast(rs.SparseVal, f[365]);
+    const int32_t t = wrapSub(r, wrapMul(f[376], rs.OrxBase));
+    return t >= 1 && rs.DrawMask != 0;
+}
+
+// 12. The passive branch: only CellNext at the cell may change.
+template <bool F>
+inline void PassiveCellStep(CellScan<F>& s, int32_t x, int32_t y) {
+    const auto& f = s.p.Fine;
+    const RunState& rs = s.rs;
+    if (const int32_t skip = f[393]; skip != 0) s.next.set(x, y, skip);
+    if (rs.chkFast1 != 1 && rs.chkFast2 != 1) return;
+    const int32_t cC = s.prev.get(x, y);
+    if (rs.chkFast1 == 1 && cC != 0) s.next.set(x, y, s.next.get(x, y) + 1);
+    if (rs.chkFast2 == 1) s.next.set(x, y, s.next.get(x, y) + cC);
+}
+
+// ---- the morph selects and the pixel -----------------------------------------------
+
+// 4. MorphOffset, MorphIndex, MorphGate and SparseMask, for an updated cell.
+// A selection value that runs nothing leaves its value as it was.
+template <bool F>
+inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
+    const auto& f = s.p.Fine;
+    RunState& rs = s.rs;
+    const int32_t zoom = f[295];
+    const KernelAt q(x, y, zoom);
+
+    // MorphOffset: absolute, no reduction
+    if (const int32_t row = morphRowOffsetIndex(wrapAbs(f[297])); row != NoRow) {
+        const int32_t v = OrxKernel(s, row, q);
+        if (v >= 0) rs.MorphOffset = v;
+    }
+    // MorphIndex: absolute; 2..107 reduced by MorphMod
+    {
+        const int32_t sel = wrapAbs(f[298]);
+        if (const int32_t row = morphRowOffsetIndex(sel); row != NoRow) {
+            const int32_t v = OrxKernel(s, row, q);
+            if (v >= 0) rs.MorphIndex = sel >= 2 ? modFast(v, f[132]) : v;
+        }
+    }
+    // MorphGate (signed, 0 and 1 give 0) and SparseMask (signed, 1 gives 0,
+    // 0 runs nothing), each at its own distance; rows reduced by MorphMod
+    auto gateMask = [&](int32_t sel, int32_t distParam, int32_t& result) {
+        const int32_t row = morphRowGateMask(sel);
+        if (row == NoRow) return;
+        const int32_t v = OrxKernel(s, row, KernelAt(x, y, wrapMul(f[distParam], zoom)));
+        if (v >= 0) result = modFast(v, f[132]);
+    };
+    if (const int32_t sel = f[316]; sel == 0 || sel == 1) rs.MorphGate = 0;
+    else gateMask(sel, 317, rs.MorphGate);
+    if (const int32_t sel = f[384]; sel == 1) rs.SparseMask = 0;
+    else gateMask(sel, 385, rs.SparseMask);
+}
+
+// 11. The pixel of an updated cell: its colour from the palette, drawn into
+// the memory bitmap when the draw gate opens and again by the repeat rule.
+// The palette and ColMinOff are read at every pixel: the colour keys change
+// them during a run.
+template <bool F>
+inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
+    const Program& p = s.p;
+    const auto& f = p.Fine;
+    RunState& rs = s.rs;
+    const int32_t colMinOff = p.ColMinOff;
+
+    if (wrapAbs(f[298]) >= 2) {
+        const int32_t z = f[231] == 0 ? 1 : 0;
+        const int32_t mix = imod(rs.RuleVal, 2) - z * imod(rs.RuleCounter, 2);
+        rs.MorphIndex = modFast(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)), f[132]);
+    }
+    const int32_t index =
+        modFast(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)), f[288]);
+    const int32_t colour = p.ArrayColour[index]; // outside 0..7: "Subscript out of range"
+
+    if ((rs.MorphGate ^ rs.MorphIndex) == 1) s.mem.setPixel(x, y, colour);
+    const int32_t repeat = f[221];
+    if ((repeat == 1 && rs.MorphIndex > 0) || (repeat == 2 && rs.RuleVal != 0)) s.mem.setPixel(x, y, colour);
+}
+
+} // namespace cx
