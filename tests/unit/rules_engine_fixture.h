@@ -116,6 +116,7 @@ protected:
         for (cx::CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion})
             pl->create(20, 20);
         setParams(p, {{295, 1}, {308, 1}, {309, 1}});
+        neutralKernels(p);
         neutralRules(p);
     }
 
