@@ -211,6 +211,37 @@ TEST_F(RulesCwTest, TickedBoxShutsItsResidueOut) {
     EXPECT_EQ(rs.RuleScore, 3);
 }
 
+// Step 10 repeats the CW lookups on the value: cA 1 (residue 1, shut for
+// the score's lookups) and the odd-cell term 9 (residue 0).
+TEST_F(RulesCwTest, ValueLookups) {
+    struct Case {
+        int16_t w1p, wMore;
+        int cwOpen; // a residue that chkCW admits besides 0
+        int32_t val;
+    };
+    const Case cases[] = {
+        // single: |9 * 3| Mod 8 = 3, CCWeight 4 * 2 -> 17
+        {1, 0, -1, 17},
+        // then CW on residue 8: |17 + 3| Mod 8 = 4, CWeight 7 * 2 -> 31
+        {1, 0, 8, 31},
+        // chained: i1 |9| Mod 8 = 1, i2 |CWeight(1) 4 + 9| Mod 8 = 5, CCWeight 6 * 2 -> 21
+        {1, 1, -1, 21},
+        // then CW on residue 3: i1 |21| Mod 8 = 5, i2 |CCWeight(5) 6 + 21| Mod 8 = 3, CWeight 6 * 2 -> 33
+        {1, 1, 3, 33},
+        {2, 0, -1, 9},
+    };
+    for (const Case& c : cases) {
+        p.f1.chkW1P->setValue(c.w1p);
+        p.f1.chkWMore->setValue(c.wMore);
+        for (int k = 1; k <= 8; ++k) p.f1.chkCW[k].setValue(k == c.cwOpen ? 0 : 1);
+        setParams(p, {{290, 9}, {8, 3}, {67, 2}});
+        p.CellNow.set(5, 5, 1);
+        snapshot();
+        pipeline(5, 5);
+        EXPECT_EQ(rs.RuleVal, c.val) << c.w1p << c.wMore << c.cwOpen;
+    }
+}
+
 // Weight row 0..7 = 10..17, entry 8 always 0.
 class RulesWeightTest : public RulesTest {
 protected:
@@ -337,6 +368,19 @@ TEST_F(RulesNbTest, HitTestParts) {
         c.preset(rs);
         pipeline(5, 5);
         EXPECT_EQ(rs.RuleCounter, c.hit ? 1 : 0) << c.name;
+    }
+}
+
+// The And-mask value is Xored with chkOrxC times OrxVal17 (a grey box
+// doubles it); OrxVal15 -2 makes (1 And 1) Xor 1 the value that hits.
+TEST_F(RulesNbTest, XorTermByChkOrxC) {
+    setNbFlags(p, 0x01);
+    for (int16_t box : {0, 1, 2}) {
+        p.f1.chkOrxC->setValue(box);
+        snapshot();
+        rs.OrxVal15 = -2, rs.OrxVal17 = 1;
+        pipeline(5, 5);
+        EXPECT_EQ(rs.RuleCounter, box == 1 ? 1 : 0) << box;
     }
 }
 
