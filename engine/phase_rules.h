@@ -415,8 +415,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // ---- step 14: the random-weight term, the zero fill, SinStep
     if (rs.Label17Style == 1) {
         const int32_t m = imod(c.ruleMix, F[223]);
-        const int32_t j = absMod(add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount)),
-                                 F[303]);
+        const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
+        const int32_t j = absMod(sum, F[303]);
         const int32_t w = mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289]));
         c.val = add(c.val, w & c.val);
     }

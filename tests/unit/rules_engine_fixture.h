@@ -66,9 +66,8 @@ inline void neutralRules(cx::Program& p) {
                   96, 122, 123, 128, 129, 140, 71, 72, 84, 85, 125, 134, 135, 150, 152})
         p.setFine(n, 0);
     // weight rows 0: no CW weights, the weight row empty
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 192, 193, 194, 195, 196, 197, 198, 199, 201, 202, 203, 204, 205, 206, 207, 208,
-                  74, 75, 76, 77, 78, 79, 80, 81, 180, 181, 182, 183, 184, 185, 186, 187})
-        p.setFine(n, 0);
+    for (int first : {0, 192, 201, 74, 180})
+        for (int n = first; n <= first + 7; ++n) p.setFine(n, 0);
     setNbFlags(p, 0);
     for (int k = 0; k <= 8; ++k)
         for (int first : {394, 403, 418, 427}) p.f1.lblfine[first + k].setBackColor(cx::FlagOff);

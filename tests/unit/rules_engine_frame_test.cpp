@@ -51,8 +51,12 @@ TEST(RulesConstDiv, AgreesWithIntegerDivisionEverywhere) {
             }
             ASSERT_EQ(gotModErr, modErr) << a << " Mod " << d;
             ASSERT_EQ(gotDivErr, divErr) << a << " \\ " << d;
-            if (!modErr) ASSERT_EQ(m, cx::imod(a, d)) << a << " Mod " << d;
-            if (!divErr) ASSERT_EQ(q, cx::idiv(a, d)) << a << " \\ " << d;
+            if (!modErr) {
+                ASSERT_EQ(m, cx::imod(a, d)) << a << " Mod " << d;
+            }
+            if (!divErr) {
+                ASSERT_EQ(q, cx::idiv(a, d)) << a << " \\ " << d;
+            }
         }
     }
 }

@@ -143,7 +143,8 @@ TEST_F(RulesTest, SimpleTestOnTheWholeCellValue) {
         int ticked; // the chkSimple box ticked, -1 none, 9 all
         bool hit;
     };
-    const Case cases[] = {{255, -1, true}, {255, 3, true}, {255, 9, false}, {3, 3, true}, {3, 4, false}, {12, 9, false}};
+    const Case cases[] = {{255, -1, true}, {255, 3, true}, {255, 9, false},
+                          {3, 3, true},    {3, 4, false},  {12, 9, false}};
     setParams(p, {{346, 4}, {367, 1}, {191, 4}});
     for (const Case& c : cases) {
         setBoxes(p.f1.chkSimple, 0, c.ticked == 9 ? 1 : 0);
