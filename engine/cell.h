@@ -17,6 +17,8 @@
 
 #include "app/program.h"
 #include "engine/kernel_catalogue.h"
+#include "engine/phase_rules.h"
+#include "engine/rules_frame.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
 
@@ -59,23 +61,28 @@ struct CellScan {
     RunState& rs;
     Surface& mem; // the memory bitmap the pixels are drawn into
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
+    RulesFrame rules; // the rule tables and choices of this generation
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion) {}
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run) {}
 };
 
 // The farthest distance, in cells along x or y, at which any per-cell phase
 // reads or writes from its lattice cell in this generation.
-inline int64_t cellReach(const Program& p, const RunState&) {
+inline int64_t cellReach(const Program& p, const RunState& rs) {
     int64_t r = 0;
+    // the custom neighbourhood: the sample, the BOTH and BM counts, the
+    // neighbour iteration and the Al count
     for (int i = 0; i <= 17; ++i) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.DstOffset[i])));
     r = std::max(r, kernelReach(p)); // kernel slots, fold slots, morph selects
+    // FreakSpread reads and writes one Zoom away
+    if (rs.FreakCount > 0) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.Fine[295])));
     return r;
 }
 
 // ---- the per-cell phases, in the order the scan runs them ----------------------
-// (steps not yet built do nothing)
+
 
 // 1. OrxSlotFirst, 2. SparseTest, 3. OrxSlots, 4. MorphSelects,
 // 11. PixelColour and 12. PassiveCellStep:
@@ -83,35 +90,10 @@ inline int64_t cellReach(const Program& p, const RunState&) {
 #include "engine/phase_kernels.h"
 namespace cx {
 
-// 5. The rule pipeline: score, weights and hit tests, neighbour iteration,
-// value steps.
-template <bool F>
-inline void RulePipeline(CellScan<F>&, int32_t, int32_t) {}
+// 5. RulePipeline, 6. MidiCounters, 7. CvonFactorStep, 8. WriteNextState,
+// 9. FreakSpread, 10. FrameEdgeNow: engine/phase_rules.h.
 
-// 6. The MIDI counters.
-template <bool F>
-inline void MidiCounters(CellScan<F>&, int32_t, int32_t) {}
-
-// 7. CvonFactor.
-template <bool F>
-inline void CvonFactorStep(CellScan<F>&, int32_t, int32_t) {}
-
-// 8. The next-state writers on CellNext, its frame edge among them.
-template <bool F>
-inline void WriteNextState(CellScan<F>&, int32_t, int32_t) {}
-
-// 9. FreakSpread.
-template <bool F>
-inline void FreakSpread(CellScan<F>&, int32_t, int32_t) {}
-
-// 10. The frame edge on CellNow.
-template <bool F>
-inline void FrameEdgeNow(CellScan<F>&, int32_t, int32_t) {}
-
-// 13. The per-cell tail: copy into DrawGrid, zone steps, Cell2 step, moving
-// zones.
-template <bool F>
-inline void CellTail(CellScan<F>&, int32_t, int32_t) {}
+// 13. The per-cell tail (CellTail, engine/phase_rules.h).
 
 // One lattice cell.
 template <bool F>

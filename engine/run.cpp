@@ -146,10 +146,6 @@ void copyPlaneBytes(CellPlane& dst, const CellPlane& src, int32_t count) {
 
 } // namespace
 
-// The MIDI voices are not built yet: they sound nothing.
-void MidiVoiceA(Program&, RunState&) {}
-void MidiVoiceB(Program&, RunState&) {}
-
 void ClearIntoMemory(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
     canvas.cls();

@@ -73,6 +73,8 @@ struct RunState {
 
     // ---- kernels: further values of the kernel slots, sample and morph phases ----
     // ---- rules: further values of the pipeline, writers, FreakSpread, zones, MIDI ----
+    // The BM count of the last cell with chkBM ticked (kept otherwise).
+    int32_t BMCount = 0;
 };
 
 } // namespace cx

@@ -237,7 +237,8 @@ TEST_F(EngineTest, BusyWaitOverflowEndsTheRunAfterTheFirstGeneration) {
     EXPECT_TRUE(gens.empty()); // the failing generation never finished
     // its planes were shifted once before the wait, and no second
     // generation ran
-    EXPECT_EQ(run("cell CellPrev 6 6\ncell CellNow 6 6\ncell CellPrev2 6 6\n"), "5\n0\n0\n");
+    EXPECT_EQ(run("cell CellPrev 6 6\ncell CellPrev2 6 6\n"), "5\n0\n");
+    EXPECT_EQ(run("cell CellNow 6 6\n"), run("cell CellNext 6 6\n"));
     EXPECT_EQ(d.midi().closes, 1);
     EXPECT_EQ(run("get Timer1 enabled\nget Timer2 enabled\n"), "False\nFalse\n");
 }

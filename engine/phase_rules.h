@@ -1,0 +1,749 @@
+// The rule phases of an updated cell and the tail of every cell: the rule
+// pipeline (score, weights and hit tests, neighbour iteration, value steps),
+// the MIDI counters, CvonFactor, the next-state writers, FreakSpread, the
+// frame edge on CellNow, and the zone steps with the moving zones.
+//
+// Included by engine/cell.h, which defines CellScan and runs the phases in
+// their order. All cell formulas use the program's 32-bit arithmetic: sums and
+// products wrap, \ and Mod raise on a zero divisor. Where a formula has
+// more than one remainder or quotient they are taken in the order the
+// formula is written, so that the error a run ends with does not depend on
+// the compiler.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "app/program.h"
+#include "engine/rules_frame.h"
+#include "engine/run_state.h"
+#include "platform/arith.h"
+
+namespace cx {
+
+template <bool Fast>
+struct CellScan;
+
+namespace rules {
+
+constexpr int32_t Billion = 1000000000;
+
+inline int32_t add(int32_t a, int32_t b) { return wrapAdd(a, b); }
+inline int32_t add(int32_t a, int32_t b, int32_t c) { return wrapAdd(wrapAdd(a, b), c); }
+inline int32_t add(int32_t a, int32_t b, int32_t c, int32_t d) { return wrapAdd(wrapAdd(a, b), wrapAdd(c, d)); }
+inline int32_t sub(int32_t a, int32_t b) { return wrapSub(a, b); }
+inline int32_t mul(int32_t a, int32_t b) { return wrapMul(a, b); }
+// |v| Mod m: the absolute value of the most negative value stays negative.
+inline int32_t absMod(int32_t v, int32_t m) { return imod(wrapAbs(v), m); }
+// The residue of a rule value, 0..8 (-2 for the most negative value).
+inline int32_t res9(int32_t v) { return imod(wrapAbs(v), 9); }
+// A comparison term: a comparison that holds is -1, Xor the weight.
+inline int32_t cmpTerm(bool holds, int32_t weight) { return (holds ? -1 : 0) ^ weight; }
+
+// The values one updated cell carries through the pipeline. The kept ones
+// are loaded from the run state at the start and stored back at the end.
+struct PipeCell {
+    int32_t cA, cC, cD;
+    int32_t val;     // RuleVal
+    int32_t counter; // RuleCounter
+    int32_t ruleMix, orxSum, parityHit, score, ifWeight, simpleHit, weightScale;
+    int32_t nbTestOffset, nbTestXor;
+    const ConstDiv* nbTestMod; // HitMod + (cA And 1)
+};
+
+// The ten small terms, added to the score or the value; `rv0` is the
+// RuleVal0 the ScoreValMod term takes. Both targets may be one variable.
+inline void smallTerms(const int32_t* F, const PipeCell& c, int32_t zoneVal, int32_t rv0, int32_t& score,
+                       int32_t& val) {
+    if (F[347] != 0) score = add(score, mul(F[347], c.parityHit));
+    if (F[352] != 0) val = add(val, mul(F[352], c.parityHit));
+    if (F[165] != 0) score = add(score, mul(c.cA ^ 1, F[165]));
+    if (F[116] != 0) score = add(score, mul(F[116], c.cA));
+    if (F[392] != 0) score = add(score, mul(F[392], zoneVal));
+    if (F[294] != 0) score = add(score, mul(c.cA & 1, F[294]));
+    if (F[170] != 1) score = add(score, imod(rv0, F[170]));
+    if (F[124] != 1) score = add(score, mul(sub(F[124], 1), c.cC & 1));
+    if (F[169] != 1) score = add(score, mul(c.cD & 1, sub(F[169], 1)));
+    if (F[290] != 0) val = add(val, mul(c.cA & 1, F[290]));
+}
+
+// The weight row lookup of the neighbour iteration and the wild step.
+inline int32_t weightAt(const Program& p, const RulesFrame& fr, int32_t s) {
+    return p.WeightTab[fr.weightCount.mod(wrapAbs(s))];
+}
+
+// The hashing of the neighbour iteration for one cell.
+struct NbHash {
+    const Program& p;
+    const RulesFrame& fr;
+    const int32_t* F;
+    RunState& rs;
+    PipeCell& c;
+    int32_t cellWeight;
+
+    int32_t X() const { return mul(F[30], c.val) ^ F[378]; }
+    int32_t C() const { return mul(F[31], c.counter); }
+    int32_t M() const { return fr.weightIdxMixMod.mod(c.ruleMix); }
+    int32_t L(int32_t s) const { return mul(weightAt(p, fr, s), c.weightScale); }
+    int32_t G() const { return mul(F[11], c.val) ^ F[386]; }
+    int32_t P() const { return mul(F[8] ^ c.val ^ c.cA, rs.chkMainOff); }
+    // V(h), with the counter before its advance
+    int32_t V(int32_t h) const {
+        const int32_t q = fr.hitQuotDiv.div(h);
+        const int32_t r = fr.hitRemMod.mod(h);
+        return add(mul(F[360], c.counter), h, q, r);
+    }
+    void advance() { c.counter = add(c.counter, F[14], cellWeight); }
+
+    // The hit test value of a neighbour value b (0..255).
+    int32_t test(int32_t b) const {
+        const int32_t bm = fr.hitValueRemOn ? fr.hitValueRem[b] : fr.hitValueMod.mod(b);
+        return c.nbTestMod->mod(wrapAbs(add((b & rs.OrxVal17) ^ c.nbTestXor, c.nbTestOffset, bm)));
+    }
+    bool hitValue(int32_t r) const { return r == (rs.OrxVal68 ^ 1); }
+
+    // w of an ordinary hit: one lookup, or three chained ones.
+    int32_t ordinaryWeight(bool chained) const {
+        const int32_t cc = C(), m = M(), xx = X();
+        const int32_t s = add(cc, m, xx, c.ifWeight);
+        if (!chained) return L(s);
+        const int32_t w1 = L(s);
+        const int32_t w2 = L(add(w1, s));
+        return L(add(w2, s));
+    }
+    // w of a centre hit: the term M enters only the first two chained lookups.
+    int32_t centreWeight(bool chained) const {
+        if (!chained) {
+            const int32_t cc = C(), xx = X();
+            return L(add(cc, xx, c.ifWeight));
+        }
+        const int32_t cc = C(), m = M(), xx = X();
+        const int32_t s = add(cc, m, xx, c.ifWeight);
+        const int32_t w1 = L(s);
+        const int32_t w2 = L(add(w1, s));
+        return L(add(w2, cc, xx, c.ifWeight));
+    }
+
+    void ordinaryHit(bool chained) {
+        const int32_t w = ordinaryWeight(chained);
+        const int32_t h = fr.nbHashMod.mod(add(G(), c.score, w, P()));
+        c.val = V(h);
+        advance();
+    }
+
+    // One centre visit: A with the second O-weight row, B with the first.
+    void centre(bool visitB, bool chained, int32_t centreValue, int32_t nbOnes) {
+        c.val = add(c.val, mul(F[311], nbOnes));
+        c.counter = add(c.counter, mul(F[312], nbOnes));
+        if (F[32] == 1) rs.OrxVal32 = test(centreValue);
+        if (!hitValue(rs.OrxVal32)) {
+            c.val = add(c.val, F[364]);
+            return;
+        }
+        const int32_t nt = rs.chkNT;
+        if (nt == 1) {
+            const int32_t cc = C(), xx = X();
+            const int32_t w = L(add(cc, xx, c.ifWeight));
+            int32_t r;
+            if (!visitB) {
+                const int32_t d = p.DissTab[imod(wrapAbs(c.val), 8)];
+                r = imod(add(add(w, d, mul(F[178], c.val), mul(F[177], c.cA)), sub(F[179], 1)), Billion);
+            } else {
+                const int32_t t = p.CenterTab[imod(wrapAbs(c.val), 8)];
+                r = imod(add(add(w, t, mul(F[101], c.val) ^ F[387], mul(F[83], c.cA)), sub(F[90], 1)), Billion);
+            }
+            c.val = V(r);
+            advance();
+        } else if (nt == 0) {
+            const int32_t w = centreWeight(chained);
+            const int32_t k = visitB ? F[90] : (chained ? F[179] : F[90]);
+            const int32_t h = fr.nbHashMod.mod(add(add(w, G(), P(), k), sub(c.score, 1)));
+            const int32_t v = V(h);
+            advance();
+            if (!visitB) {
+                const int32_t d = p.DissTab[imod(wrapAbs(v), 8)];
+                c.val = imod(add(d, mul(F[178], v), mul(F[177], c.cA), sub(F[179], 1)), Billion);
+            } else {
+                const int32_t t = p.CenterTab[imod(wrapAbs(v), 8)];
+                c.val = imod(add(t, mul(F[101], v) ^ F[387], mul(F[83], c.cA)), Billion);
+            }
+        }
+    }
+};
+
+// The two weighted lookups of the CW rows (the score's and the value's
+// forms share their shape): one into CCWeightTab by CW1Tab, one into
+// CWeightTab by CWTab.
+inline int32_t cwTerm(const Program& p, const int32_t* F, bool viaCW1, int32_t i, int32_t scale) {
+    return viaCW1 ? mul(p.CCWeightTab[i], scale) ^ F[373] : mul(p.CWeightTab[i], scale) ^ F[377];
+}
+
+} // namespace rules
+
+// 5. The rule pipeline, steps 1 to 16: the raw new value RuleVal of an
+// updated cell, with the first write of CellNext in the Xtra step.
+template <bool Fst>
+inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
+    using namespace rules;
+    RunState& rs = s.rs;
+    const Program& p = s.p;
+    const RulesFrame& fr = s.rules;
+    const int32_t* F = p.Fine.data();
+    auto nb = [&](int k) { return static_cast<int32_t>(s.now.get(add(x, fr.dx[k]), add(y, fr.dy[k]))); };
+
+    PipeCell c{};
+    c.val = rs.RuleVal;
+
+    // ---- step 1: inputs, OrxSum, parity, counter, cell weight
+    c.orxSum = add(add(rs.OrxBase, rs.OrxVal17, rs.OrxVal32, rs.OrxVal283),
+                   add(rs.OrxVal285, rs.OrxVal61, rs.OrxVal171, rs.OrxVal68),
+                   add(rs.OrxVal359, rs.OrxVal60, rs.OrxVal145, rs.OrxVal121),
+                   add(add(rs.OrxVal292, rs.OrxVal226, rs.OrxVal227, rs.OrxVal229), rs.OrxVal86, rs.OrxVal88,
+                       rs.OrxVal15));
+    c.cD = s.prev2.get(x, y);
+    c.cC = s.prev.get(x, y);
+    c.cA = s.now.get(x, y);
+    c.parityHit = (c.cD ^ c.cC ^ c.cA) == F[349] ? 1 : 0;
+    c.counter = rs.RuleCounter;
+    if (F[231] == 0) c.counter = 0;
+    else if (F[231] == 1) c.counter = imod(c.counter, Billion);
+    else c.counter = fr.counterMod.mod(c.counter);
+    if (F[113] != 0) rs.CellWeight = mul(F[113], c.cA);
+
+    // ---- step 2: the score starts from the BOTH term
+    c.score = 0;
+    c.ifWeight = 0;
+    if (F[412] != 0) {
+        int32_t bothCount = 0, bothSum = 0;
+        for (int k = 0; k <= 8; ++k) {
+            const int32_t n = nb(k);
+            if (n == 1 && p.BothCountGreen[k] == 1) ++bothCount;
+            bothSum = add(bothSum, mul(p.BothSumGreen[k], n));
+        }
+        const int32_t sumPart = imod(add(bothSum, F[417]), F[414]);
+        const int32_t countPart = add(absMod(add(F[416], bothCount), F[415]), mul(mul(F[413], bothCount), bothCount));
+        c.score = mul(mul(sumPart, countPart), F[412]);
+    }
+
+    // ---- step 3: the BM count
+    if (rs.chkBM == 1) {
+        int32_t n = 0;
+        for (int k = 0; k <= 8; ++k)
+            if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
+        rs.BMCount = imod(n, F[438]);
+    }
+
+    // ---- step 4: the WEIGHT-2 term and the small terms
+    if (rs.chkW2P != 0) {
+        const int32_t j = absMod(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount)),
+                                 F[303]);
+        c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
+    }
+    smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
+
+    // ---- step 5: RuleMix, the Simple test, the score's reduction, WeightScale
+    c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
+                    mul(F[167], rs.OrxVal226));
+    if (fr.Simple.hits(c.cA)) {
+        c.val = add(c.val, imod(c.ruleMix, F[191]), add(F[346], 1));
+        c.simpleHit = 1;
+    } else {
+        c.simpleHit = 0;
+    }
+    c.score = imod(add(F[8], mul(F[111], c.orxSum), c.score), Billion);
+    c.weightScale = add(mul(F[65], c.cA), F[219]);
+
+    // ---- step 6: the CW weights
+    if (rs.CWWeightCount > 0) {
+        const int32_t base = add(add(mul(F[305], rs.NbCount), mul(F[350], c.parityHit), F[355]),
+                                 mul(F[369], c.orxSum), mul(F[355], c.simpleHit));
+        const int32_t scale = add(mul(F[66], c.cA), F[67]);
+        rs.CwBase = base;
+        rs.CwScale = scale;
+        const int32_t residue = ((c.cD + c.cC + c.cA) & 255) % 9;
+        if (rs.chkWMore != 0) {
+            const int32_t sq = (c.cA * c.cA) & 255, cube = (c.cA * c.cA * c.cA) & 255;
+            if (fr.CW1.hits(residue)) {
+                const int32_t i1 = absMod(add(sq, base, imod(c.ruleMix, F[222])), 8);
+                const int32_t m2 = imod(c.ruleMix, F[216]);
+                const int32_t i2 = absMod(add(cube, base, p.CWeightTab[i1], m2), 8);
+                c.score = add(c.score, cwTerm(p, F, true, i2, scale));
+            }
+            if (fr.CW.hits(residue)) {
+                const int32_t i1 = absMod(add(sq, base, imod(c.ruleMix, F[216])), 8);
+                const int32_t m2 = imod(c.ruleMix, F[222]);
+                const int32_t i2 = absMod(add(cube, base, p.CCWeightTab[i1], m2), 8);
+                c.score = add(c.score, cwTerm(p, F, false, i2, scale));
+            }
+        } else {
+            if (fr.CW1.hits(residue)) {
+                const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, imod(c.ruleMix, F[216])), 8);
+                c.score = add(c.score, cwTerm(p, F, true, i, scale));
+            }
+            if (fr.CW.hits(residue)) {
+                const int32_t i = absMod(add(imod(c.ruleMix, F[222]), base, c.cA, c.score), 8);
+                c.score = add(c.score, cwTerm(p, F, false, i, scale));
+            }
+        }
+    }
+
+    // ---- step 7: score terms, the neighbour test values, comparisons, IfWeightSum
+    {
+        const int32_t mixTerm = fr.scoreMixMod.mod(c.ruleMix);
+        c.score = add(c.score, mul(F[306], rs.NbCount), mul(mixTerm, rs.ScoreMixOn));
+    }
+    c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
+    c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
+    c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
+    if (F[334] != 0) c.score = add(c.score, cmpTerm(c.cC < c.cA, F[334]));
+    if (F[335] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cC, F[335]));
+    if (F[336] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cC, F[336]));
+    if (F[337] != 0) c.score = add(c.score, cmpTerm(c.cD < c.cA, F[337]));
+    if (F[338] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cD, F[338]));
+    if (F[339] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cD, F[339]));
+    if (rs.WeightTabEmpty == 0) {
+        if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
+        if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
+        if (F[300] != 0) c.ifWeight = imod(add(mul(F[300], c.score), c.ifWeight), Billion);
+        if (F[310] != 0) c.ifWeight = add(c.ifWeight, mul(F[310], rs.NbCount));
+        if (F[368] != 0) c.ifWeight = add(c.ifWeight, mul(F[368], c.orxSum));
+        if (F[354] != 0) c.ifWeight = add(c.ifWeight, mul(F[354], c.simpleHit));
+        if (F[318] != 0) c.ifWeight = add(c.ifWeight, F[318] ^ c.cA);
+        if (F[388] != 0) c.ifWeight = add(c.ifWeight, mul(F[388], rs.NbOr));
+        if (F[389] != 0) c.ifWeight = add(c.ifWeight, mul(F[389], rs.NbSum));
+    }
+
+    // ---- step 8: the IF-WEIGHT term
+    if (rs.chkWP != 0) {
+        const int32_t cc = mul(F[31], c.counter);
+        const int32_t m = fr.weightIdxMixMod.mod(c.ruleMix);
+        c.score = add(c.score, mul(weightAt(p, fr, add(cc, m, c.ifWeight, mul(F[30], c.val) ^ F[378])), c.weightScale));
+    }
+
+    // ---- step 9: the neighbour iteration (a grey chkWW switches it off)
+    if (rs.chkWW == 0 || rs.chkWW == 1) {
+        const bool chained = rs.chkWW == 1;
+        NbHash h{p, fr, F, rs, c, rs.CellWeight};
+        if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
+        for (int i = 0; i < fr.nbOnCount; ++i) {
+            const int32_t r = h.test(nb(fr.nbOn[i]));
+            if (h.hitValue(r)) h.ordinaryHit(chained);
+        }
+        if (fr.centreOn) h.centre(true, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
+    }
+
+    // ---- step 10: repeated weight lookups
+    if (rs.CWWeightCount > 0 && rs.chkW1P == 1 && c.val != 0) {
+        const int32_t base = rs.CwBase, scale = rs.CwScale;
+        if (rs.chkWMore != 0) {
+            if (fr.CW1.hits(res9(c.val))) {
+                const int32_t i1 = absMod(add(imod(c.ruleMix, F[222]), base, c.val), 8);
+                const int32_t m2 = imod(c.ruleMix, F[216]);
+                const int32_t i2 = absMod(add(p.CWeightTab[i1], m2, base, c.val), 8);
+                c.val = add(c.val, cwTerm(p, F, true, i2, scale));
+            }
+            if (fr.CW.hits(res9(c.val))) {
+                const int32_t i1 = absMod(add(imod(c.ruleMix, F[216]), base, c.val), 8);
+                const int32_t m2 = imod(c.ruleMix, F[222]);
+                const int32_t i2 = absMod(add(p.CCWeightTab[i1], m2, base, c.val), 8);
+                c.val = add(c.val, cwTerm(p, F, false, i2, scale));
+            }
+        } else {
+            if (fr.CW1.hits(res9(c.val))) {
+                const int32_t i = absMod(add(mul(c.val, c.score), base, imod(c.ruleMix, F[216])), 8);
+                c.val = add(c.val, cwTerm(p, F, true, i, scale));
+            }
+            if (fr.CW.hits(res9(c.val))) {
+                const int32_t i = absMod(add(imod(c.ruleMix, F[222]), base, c.val, c.score), 8);
+                c.val = add(c.val, cwTerm(p, F, false, i, scale));
+            }
+        }
+    }
+
+    // ---- step 11: comparison terms, RuleVal0, value tests
+    if (c.val != 0) {
+        if (F[340] != 0) c.val = add(c.val, cmpTerm(c.cC < c.cA, F[340]));
+        if (F[341] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cC, F[341]));
+        if (F[342] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cC, F[342]));
+        if (F[343] != 0) c.val = add(c.val, cmpTerm(c.cD < c.cA, F[343]));
+        if (F[344] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cD, F[344]));
+        if (F[345] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cD, F[345]));
+    }
+    const int32_t rv0 = c.val;
+    rs.RuleVal0 = rv0;
+    if (F[361] != 0) c.val = imod(add(mul(F[361], c.counter), c.val), Billion);
+    if (F[363] != 0 && c.val != 0) c.val = add(c.val, F[363]);
+    if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
+    if (fr.Swt.hits(res9(c.val))) {
+        const int32_t sw = rs.OrxVal359;
+        int32_t prod = add(imod(c.ruleMix, F[358]), sw);
+        prod = mul(prod, add(c.cD ^ c.cA, sw));
+        prod = mul(prod, add(c.counter ^ c.cA, sw));
+        prod = mul(prod, add(c.cC ^ c.cA, sw));
+        prod = mul(prod, add(c.val ^ c.cA, sw));
+        prod = mul(prod, add(c.cD ^ c.cC, sw));
+        c.val = absMod(add(prod, c.val), F[357]);
+    }
+
+    // ---- step 12: the small terms again, the second Simple test, scaling
+    if (rs.chkFineS != 0) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
+    if (rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
+    c.val = add(c.val, mul(F[353], c.simpleHit));
+    if (F[319] != 1) c.val = imod(mul(F[319], c.val), Billion);
+
+    // ---- step 13: the AND mix, the cell term, the wild lookup
+    if (rs.AndMixOn == 1) {
+        const int32_t r0 = c.val;
+        const int32_t r1 = imod(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])), Billion);
+        const int32_t r2 =
+            imod(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])), Billion);
+        const int32_t r3 = imod(
+            add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])), Billion);
+        c.val = r3;
+    }
+    if (F[63] != 0 && absMod(c.val, F[64]) == 1) c.val = add(c.val, mul(F[63], c.cA));
+    if (rs.chkWild == 1 && rv0 != 0) {
+        const int32_t a = mul(F[30], c.val) ^ F[378];
+        const int32_t b = mul(F[31], c.counter);
+        if (rs.chkWW == 0) {
+            c.val = add(c.val, mul(weightAt(p, fr, add(a, c.ifWeight, b)), c.weightScale));
+        } else if (rs.chkWW == 1) {
+            const int32_t w1 = mul(weightAt(p, fr, add(a, b, c.ifWeight)), c.weightScale);
+            c.val = add(c.val, mul(weightAt(p, fr, add(add(w1, b), a, c.ifWeight, c.val)), c.weightScale));
+        }
+    }
+
+    // ---- step 14: the random-weight term, the zero fill, SinStep
+    if (rs.Label17Style == 1) {
+        const int32_t m = imod(c.ruleMix, F[223]);
+        const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
+        const int32_t j = absMod(sum, F[303]);
+        const int32_t w = mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289]));
+        c.val = add(c.val, w & c.val);
+    }
+    if ((F[220] != 0 || F[230] != 0) && c.val == 0) c.val = add(mul(c.cA & 1, F[230]), mul(F[220], c.cA));
+    if (F[126] != 0 && fr.Sin.hits(res9(rv0))) {
+        const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
+        const int32_t iv = toInt32(v);
+        const int32_t q = idiv(iv, F[89]);
+        c.val = imod(imod(add(q, c.val), F[91]), Billion);
+    }
+
+    // ---- step 15: JunkStep and the final combination
+    int32_t junk = 0;
+    if (rs.chkJunkOn == 1 && rv0 != 0) {
+        const int32_t r = res9(rv0);
+        if (!fr.Junk.hits(r)) {
+            junk = F[362];
+        } else {
+            int32_t set = -1;
+            const int32_t sel = F[287];
+            if (sel < 9) {
+                const int32_t j = sub(r, sel);
+                if (j >= 0 && j <= 8) set = j;
+            } else {
+                const int32_t j = absMod(rv0, sub(18, sel));
+                if (j >= 0 && j <= 8) set = j;
+            }
+            if (set >= 0) {
+                const int32_t lm = imod(rv0, F[273 + set]);
+                const int32_t l = add(add(mul(lm, F[246 + set]), mul(c.cA & 1, F[237 + set])),
+                                      mul(F[264 + set], c.counter), mul(F[370], c.orxSum), mul(F[255 + set], c.cA));
+                const int32_t q = absMod(l, add(F[282], c.cA));
+                const int32_t zm = fr.zoneMixMod.mod(c.ruleMix);
+                junk = imod(add(add(rs.OrxVal283 & c.cA, zm), rs.OrxVal285, q, c.cA), F[286]);
+            }
+        }
+        if (junk != 0) junk ^= F[372];
+    }
+    {
+        const int32_t v = c.val;
+        const int32_t first = fr.finalMod.mod(add(mul(F[210], junk), v, F[176] & v));
+        const int32_t q = fr.finalQuotDiv.div(v);
+        const int32_t r = fr.finalRemMod.mod(v);
+        c.val = add(first, q, r);
+    }
+
+    // ---- step 16: XtraStep, the first write of CellNext
+    if (F[92] != 0 && fr.Xtra.hits(res9(rv0))) {
+        if (imod(c.val, add(F[146], 1)) != 0)
+            c.val = imod(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]), Billion);
+        else
+            c.val = imod(F[382] ^ c.val, add(F[24], F[92]));
+        const int32_t q = idiv(c.val, F[115]);
+        s.next.set(x, y, absMod(q, add(c.cA, F[172])));
+    }
+
+    rs.RuleVal = c.val;
+    rs.RuleCounter = c.counter;
+    rs.RuleMix = c.ruleMix;
+    rs.OrxSum = c.orxSum;
+    rs.ParityHit = c.parityHit;
+    rs.RuleScore = c.score;
+    rs.IfWeightSum = c.ifWeight;
+    rs.SimpleHit = c.simpleHit;
+    rs.WeightScale = c.weightScale;
+    rs.JunkValue = junk;
+}
+
+// 6. The MIDI counters: live and dead updated cells.
+template <bool Fst>
+inline void MidiCounters(CellScan<Fst>& s, int32_t x, int32_t y) {
+    RunState& rs = s.rs;
+    if (!rs.MidiOn) return;
+    const int32_t c = s.now.get(x, y);
+    if (c == 0) {
+        rs.MidiLive = wrapSub(rs.MidiLive, 1);
+        rs.MidiLive2 = wrapSub(rs.MidiLive2, 1);
+        rs.MidiSpread = imod(wrapAdd(rs.MidiLive, rs.MidiLive2), rules::Billion);
+    } else if (c == 1) {
+        rs.MidiLive = wrapAdd(rs.MidiLive, 1);
+        rs.MidiLive2 = wrapAdd(rs.MidiLive2, 1);
+        rs.MidiSpread = imod(wrapSub(rs.MidiLive2, rs.MidiLive), rules::Billion);
+    }
+}
+
+// 7. CvonFactor: the value itself, 1, or (grey chkCVON) as it was.
+template <bool Fst>
+inline void CvonFactorStep(CellScan<Fst>& s, int32_t, int32_t) {
+    RunState& rs = s.rs;
+    if (rs.chkCVON == 0) rs.CvonFactor = rs.RuleVal;
+    else if (rs.chkCVON == 1) rs.CvonFactor = 1;
+}
+
+namespace rules {
+
+// Whether the cell lies on an edge of the chosen set; the set leaves the
+// flag as it is when it is none of 1..13.
+inline void frameEdge(const RulesFrame& fr, RunState& rs, int32_t x, int32_t y) {
+    if (!fr.edgeSetValid) return;
+    rs.FrameEdgeHit = (fr.edgeLeft && x == 0) || (fr.edgeTop && y == 0) || (fr.edgeRight && x == fr.rightEdge) ||
+                      (fr.edgeBottom && y == fr.bottomEdge);
+}
+
+inline int32_t frameValue(const RulesFrame& fr, const int32_t* F, const RunState& rs) {
+    return wrapAbs(add(fr.frameMixMod.mod(rs.RuleMix), F[327], rs.OrxVal301));
+}
+
+} // namespace rules
+
+// 8. The next-state writers on CellNext, in order; a later write replaces an
+// earlier one, the last two modify the value already there.
+template <bool Fst>
+inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
+    using namespace rules;
+    RunState& rs = s.rs;
+    const Program& p = s.p;
+    const RulesFrame& fr = s.rules;
+    const int32_t* F = p.Fine.data();
+    const int32_t val = rs.RuleVal;
+    const int32_t residue = res9(val);
+    rs.RuleResidue = residue;
+    const int32_t cA = s.now.get(x, y);
+
+    // 1. the Main write, or the MainH write
+    if (fr.Cell.hits(residue)) {
+        const int32_t dividend = wrapAbs(mul(rs.CvonFactor, val));
+        const int32_t m = fr.mainMixMod.mod(wrapAbs(rs.RuleMix));
+        s.next.set(x, y, imod(dividend, add(m, wrapAbs(rs.OrxVal145), mul(cA, F[293]), F[69])));
+    } else if (rs.chkMainH == 1) {
+        const int32_t dividend = wrapAbs(add(mul(rs.CvonFactor, val), F[329]));
+        const int32_t m = fr.mainHMixMod.mod(wrapAbs(rs.RuleMix));
+        s.next.set(x, y, imod(dividend, add(m, wrapAbs(rs.OrxVal60), mul(cA, F[98]), F[137])));
+    }
+
+    // 2. the life rules: groups 0 survival, 1 birth, 2 rebirth, 3 death
+    if (rs.LifeRulesOn) {
+        static constexpr int kLifeXor[4] = {374, 375, 380, 391};
+        const RuleSet* const sets[4] = {&fr.Survival, &fr.Birth, &fr.ReBirth, &fr.Death};
+        const Table<int32_t, 0, 8>* const mixes[4] = {&p.SurviveMix, &p.BirthMix, &p.ReBirthMix, &p.DeathMix};
+        auto write = [&](int g, int32_t mixIndex) {
+            s.next.set(x, y, add(wrapAbs((*mixes[g])[mixIndex]), rs.OrxVal171));
+        };
+        const int32_t lifeSwitch = F[383];
+        if (lifeSwitch != 0) {
+            const int32_t v = absMod(rs.OrxVal61 ^ lifeSwitch ^ val, 13);
+            if (v >= 1 && v <= 12) {
+                const int g = (v - 1) % 4;
+                if (sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
+                    write(g, fr.mixIndexMod.mod(wrapAbs(lifeSwitch ^ val)));
+            }
+        } else {
+            const int32_t sel = rs.OrxVal61;
+            const int first = sel == 0 ? 1 : sel == 1 ? 0 : sel == 2 ? 2 : -1;
+            if (first >= 0 && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
+                write(first, fr.mixIndexMod.mod(wrapAbs(val)));
+            if (sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val)))) write(3, fr.mixIndexMod.mod(wrapAbs(val)));
+        }
+    }
+
+    // 3. Spark and Itemp2
+    if (rs.chkStand == 1) {
+        if (fr.Spark.hits(residue)) s.next.set(x, y, add(wrapAbs(F[100]), imod(rs.RuleMix, F[371])));
+        if (fr.Itemp2.hits(residue)) s.next.set(x, y, add(imod(rs.RuleMix, F[371]), F[94]));
+    } else if (rs.chkStand == 0) {
+        auto spark = [&] {
+            const int32_t c = s.next.get(x, y);
+            const int32_t m = imod(rs.RuleMix, F[371]);
+            s.next.set(x, y, absMod(add(m, F[100] ^ c), add(cA, F[94])));
+        };
+        if (fr.Spark.hits(residue)) spark();
+        if (fr.Itemp2.hits(residue)) spark();
+    }
+
+    // 4. and 5. the Cell3 and Xtra2 writes
+    if (fr.Cell3.hits(residue)) s.next.set(x, y, wrapAbs(rs.OrxVal121));
+    if (fr.Xtra2.hits(residue)) s.next.set(x, y, s.next.get(x, y) ^ wrapAbs(rs.OrxVal292));
+
+    // 6. the frame write on CellNext
+    if (!fr.frameSkip) {
+        frameEdge(fr, rs, x, y);
+        if (rs.FrameEdgeHit) s.next.set(x, y, frameValue(fr, F, rs));
+    }
+
+    // 7. the Al count
+    if (rs.chkAl == 1) {
+        int32_t n = 0;
+        for (int k = 0; k <= 8; ++k)
+            if (p.AlGreen[k] == 1 && s.now.get(add(x, fr.dx[k]), add(y, fr.dy[k])) == 1) ++n;
+        const int32_t c = s.next.get(x, y);
+        s.next.set(x, y, add(c, c & imod(n, F[437])));
+    }
+
+    // 8. the sparse mask
+    const int32_t c = s.next.get(x, y);
+    s.next.set(x, y, add(c, c & rs.SparseMask));
+}
+
+// 9. FreakSpread: for the residues of the ticked chkFreak boxes, age the
+// cell's history at once and copy one value, offset by a share of RuleMix,
+// into the cell or a neighbour of CellNow.
+template <bool Fst>
+inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
+    RunState& rs = s.rs;
+    const RulesFrame& fr = s.rules;
+    if (rs.FreakCount <= 0 || !fr.Freak.hits(rs.RuleResidue)) return;
+    s.prev2.set(x, y, s.prev.get(x, y));
+    s.prev.set(x, y, s.now.get(x, y));
+    s.now.set(x, y, s.next.get(x, y));
+    const FreakMove& mv = fr.freak;
+    if (!mv.valid) return;
+    const int32_t d = fr.zoom;
+    const int32_t sx = wrapAdd(x, wrapMul(mv.sdx, d)), sy = wrapAdd(y, wrapMul(mv.sdy, d));
+    const int32_t src = mv.fromNext ? s.next.get(sx, sy) : s.now.get(sx, sy);
+    const int32_t m = imod(rs.RuleMix, s.p.Fine[118]);
+    s.now.set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
+}
+
+// 10. The frame edge on CellNow (chkFrameReal); neighbours scanned later
+// read the new value.
+template <bool Fst>
+inline void FrameEdgeNow(CellScan<Fst>& s, int32_t x, int32_t y) {
+    RunState& rs = s.rs;
+    const RulesFrame& fr = s.rules;
+    if (rs.chkFrameReal != 1 || fr.frameSkip) return;
+    rules::frameEdge(fr, rs, x, y);
+    if (rs.FrameEdgeHit) s.now.set(x, y, rules::frameValue(fr, s.p.Fine.data(), rs));
+}
+
+namespace rules {
+
+// The parameters of the zone labels 1..9 (index 0 unused).
+constexpr int kZoneMod[10] = {0, 70, 127, 130, 136, 141, 143, 151, 153, 154};
+constexpr int kZoneMul[10] = {0, 103, 104, 105, 106, 107, 108, 109, 110, 112};
+constexpr int kZoneOddW[10] = {0, 12, 13, 97, 99, 114, 133, 142, 148, 149};
+constexpr int kZoneCountW[10] = {0, 23, 93, 95, 96, 122, 123, 128, 129, 140};
+constexpr int kZoneCellW[10] = {0, 71, 72, 84, 85, 125, 134, 135, 150, 152};
+
+// The rule term of zone label 1..9 for cell value c; the step on CellNext
+// adds a share of RuleMix.
+inline int32_t zoneTerm(const RulesFrame& fr, const int32_t* F, const RunState& rs, int32_t label, int32_t c,
+                        bool withMix) {
+    const int32_t m = imod(rs.RuleVal0, F[kZoneMod[label]]);
+    const int32_t mix = withMix ? fr.zoneMixMod.mod(rs.RuleMix) : 0;
+    return add(add(mul(m, F[kZoneMul[label]]), mul(c & 1, F[kZoneOddW[label]]), mix),
+               mul(F[kZoneCountW[label]], rs.RuleCounter), mul(F[kZoneCellW[label]], c));
+}
+
+} // namespace rules
+
+// 13. The tail of every cell: the copy into DrawGrid, the zone steps on
+// CellNow and CellNext, the Cell2 step and the moving zones.
+template <bool Fst>
+inline void CellTail(CellScan<Fst>& s, int32_t x, int32_t y) {
+    using namespace rules;
+    RunState& rs = s.rs;
+    const int32_t* F = s.p.Fine.data();
+
+    if (rs.chkNoDraw != 0) {
+        s.draw.set(x, y, s.next.get(x, y));
+        rs.SemiLoadOn = 1;
+    }
+    if (rs.SemiLoadOn == 0) return;
+
+    const int32_t mode = F[82];
+    int32_t label = 0;
+    if (rs.ChkOrxD == 0) label = s.draw.get(x, y);
+    else if (rs.ChkOrxD == 1) label = s.region.get(x, y);
+    const bool zoned = label >= 1 && label <= 9;
+    const int32_t lift = add(sub(F[296], rs.chkNoDraw), 1);
+
+    // on CellNow
+    if ((mode == 1 || mode == 2) && zoned) {
+        const int32_t c = s.now.get(x, y);
+        const int32_t b = zoneTerm(s.rules, F, rs, label, c, false);
+        s.now.set(x, y, add(c, absMod(add(b, lift), add(F[138], c))));
+        const int32_t e = s.now.get(x, y);
+        s.now.set(x, y, s.rules.zoneFinalMod.mod(add(e, e & rs.OrxVal86, rs.OrxVal88)));
+        rs.ZoneVal = s.now.get(x, y);
+    }
+    // on CellNext
+    if ((mode == 0 || mode == 2) && zoned) {
+        const int32_t c = s.now.get(x, y);
+        const int32_t b = zoneTerm(s.rules, F, rs, label, c, true);
+        s.next.set(x, y, add(s.next.get(x, y), absMod(add(b, lift), add(F[138], c))));
+        s.next.set(x, y, s.rules.zoneFinalMod.mod(add(s.next.get(x, y), s.now.get(x, y) & rs.OrxVal86, rs.OrxVal88)));
+        rs.ZoneVal = (s.now.get(x, y) + s.next.get(x, y)) & 255;
+    }
+
+    // the Cell2 step, outside the drawing
+    if (s.draw.get(x, y) == 0 && s.rules.Cell2.hits(res9(rs.RuleVal))) {
+        if (mode == 0 || mode == 2) s.next.set(x, y, rs.ZoneVal);
+        if (mode == 1 || mode == 2) s.now.set(x, y, rs.ZoneVal);
+    }
+
+    // the moving zones: each label drifts from where it was drawn, t pixels
+    // in its direction, wrapped around the canvas
+    if (rs.ChkOrxD != 0) {
+        const int32_t t = add(rs.Gen, rs.Gen & 1);
+        const int32_t w = rs.CanvasW, h = rs.CanvasH;
+        const int32_t a = imod(t, w);
+        const int32_t bb = imod(t, h);
+        const int32_t l = s.draw.get(x, y);
+        if (l >= 10) return;
+        if (l == 9) {
+            s.region.set(x, y, 9);
+            return;
+        }
+        if (l >= 1) {
+            int32_t mx = x, my = y;
+            if (l == 1 || l == 2 || l == 8) {
+                mx = sub(x, a);
+                if (mx < 0) mx = add(mx, w);
+            } else if (l == 4 || l == 5 || l == 6) {
+                mx = imod(add(x, t), w);
+            }
+            if (l == 6 || l == 7 || l == 8) {
+                my = sub(y, bb);
+                if (my < 0) my = add(my, h);
+            } else if (l == 2 || l == 3 || l == 4) {
+                my = imod(add(y, t), h);
+            }
+            // the moved position is checked on its own: it follows the
+            // canvas size of Start, not the lattice
+            s.p.CellRegion.set(mx, my, l);
+        }
+        s.region.set(x, y, 0);
+    }
+}
+
+} // namespace cx
