@@ -13,8 +13,8 @@ namespace {
 
 // The MIDI option boxes' flags: their click rules keep them equal to the
 // box being exactly 1 (a grey box counts as unticked).
-bool midiInv(const Program& p) { return p.f1.chkMidiInv->value() == 1; }
-bool midiPlus(const Program& p) { return p.f1.chkMidiPlus->value() == 1; }
+bool midiInv(const Program& p) { return p.MidiInv; }
+bool midiPlus(const Program& p) { return p.MidiPlus; }
 
 } // namespace
 
