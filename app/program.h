@@ -237,6 +237,9 @@ public:
 
     // ---- presets, reset labels, keyboard tables -------------------------------
     // (presets: values here)
+    // The names of the stand-in family commands called so far, in order
+    // (presets/key_placeholders.cpp).
+    std::vector<std::string> PlaceholderCalls;
     // Creates the named labels of the main window (family labels and their
     // twins, reset and marker labels) and gives the preset labels their
     // captions; the last step of building the main window.

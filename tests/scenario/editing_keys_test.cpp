@@ -12,7 +12,7 @@ TEST_F(StepKeys, StepTheCurrentParameterWithoutARun) {
                   "keypress z\nkeypress z\nfine 5\nvar CurrentParam\n"),
               lines({"11", "11", "True", "9", "5"}));
     // the upper-case characters are other keys
-    EXPECT_EQ(run("keypress X\nkeypress Z\nkey 90 1\nkey 88 1\nfine 5\n"), lines({"9"}));
+    EXPECT_EQ(run("keypress X\nkeypress Z\nat 1 click cmdStart\nkey 90 1\nkey 88 1\nfine 5\n"), lines({"9"}));
     // the key step wraps like any other step
     put(16, "1");
     EXPECT_EQ(run("call lblFine_Click 16\nkeypress x\nfine 16\nkeypress z\nfine 16\n"), lines({"1", "2"}));
@@ -59,7 +59,7 @@ TEST_F(StepKeys, AltXAndAltZFlipTheRestartOption) {
                   "keydown 90 4\nvar SpeedKeysRestart\nkeydown 90 4\nvar SpeedKeysRestart\n"),
               lines({"False", "True", "False", "True", "False"}));
     // only with Alt alone
-    EXPECT_EQ(run("keydown 88 5\nkeydown 88 6\nkeydown 90 0\nkeydown 88 2\nvar SpeedKeysRestart\n"), lines({"False"}));
+    EXPECT_EQ(run("keydown 88 5\nkeydown 88 6\nkeydown 90 0\nat 1 click cmdStart\nkeydown 88 2\nvar SpeedKeysRestart\n"), lines({"False"}));
     // the key-code table notes the shift state of every key first
     EXPECT_EQ(run("keydown 65 3\nvar LastShift\nkeydown 88 4\nvar LastShift\n"), lines({"3", "4"}));
 }
