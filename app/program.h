@@ -229,6 +229,12 @@ public:
     // chkMidiPlus ticked (exactly 1), kept by the boxes' click handlers.
     bool MidiInv = false;
     bool MidiPlus = false;
+    // The toggle-all twins of the nine-box families: each True after a press
+    // that ticked all its boxes (False at start: the first press ticks).
+    bool Cell1AllOn = false, Cell2AllOn = false, WildAllOn = false, FreakAllOn = false;
+    bool Xtra2AllOn = false, SparkAllOn = false, Itemp2AllOn = false, JunkAllOn = false;
+    bool SinAllOn = false, XtraAllOn = false, SimpleAllOn = false, Simple1AllOn = false;
+    bool SwtAllOn = false;
 
     // ---- presets, reset labels, keyboard tables -------------------------------
     // (presets: values here)
