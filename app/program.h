@@ -234,12 +234,16 @@ public:
     // chkMidiPlus ticked (exactly 1), kept by the boxes' click handlers.
     bool MidiInv = false;
     bool MidiPlus = false;
+    // The toggle-all twins of the nine-box families: each True after a press
+    // that ticked all its boxes (False at start: the first press ticks).
+    bool Cell1AllOn = false, Cell2AllOn = false, WildAllOn = false, FreakAllOn = false;
+    bool Xtra2AllOn = false, SparkAllOn = false, Itemp2AllOn = false, JunkAllOn = false;
+    bool SinAllOn = false, XtraAllOn = false, SimpleAllOn = false, Simple1AllOn = false;
+    bool SwtAllOn = false;
 
     // ---- presets, reset labels, keyboard tables -------------------------------
     // (presets: values here)
-    // The names of the stand-in family commands called so far, in order
-    // (presets/key_placeholders.cpp).
-    std::vector<std::string> PlaceholderCalls;
+
     // Creates the named labels of the main window (family labels and their
     // twins, reset and marker labels) and gives the preset labels their
     // captions; the last step of building the main window.

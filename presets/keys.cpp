@@ -9,7 +9,6 @@
 #include "canvas/canvas.h"
 #include "editing/editing.h"
 #include "engine/engine.h"
-#include "presets/key_placeholders.h"
 #include "presets/presets.h"
 #include "rules/family_workers.h"
 #include "rules/randomiser.h"

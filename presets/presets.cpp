@@ -3,7 +3,7 @@
 #include "app/neighbours.h"
 #include "editing/editing.h"
 #include "platform/arith.h"
-#include "presets/key_placeholders.h"
+#include "rules/family_workers.h"
 #include "presets/preset_table.h"
 #include "rules/rules.h"
 
@@ -70,7 +70,6 @@ void wirePresets(Program& p) {
     p.procedures["Label47_Click"] = [](Program& q, const std::vector<int>&) { Label47_Click(q); };
 
     wireResetLabels(p);
-    wireKeyPlaceholders(p);
 
     // The defaults command's neighbours in the other subsystems are bound here
     // too, so that one call sets up everything the defaults rely on.

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "canvas/canvas.h"
-#include "presets/key_placeholders.h"
+#include "rules/family_workers.h"
 #include "presets/presets.h"
 #include "rules/rules.h"
 

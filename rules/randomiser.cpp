@@ -58,7 +58,7 @@ void wireRules(Program& p) {
     };
     wireFinetune(p);
     wireWeightGroups(p);
-    wireFamilyWorkers(p);
+    wireFamilies(p);
     // The main window's small commands (pacing, MIDI options, seeding) are
     // bound with the randomisers, whose callers they share.
     wireCommands(p);

@@ -80,9 +80,9 @@ TEST_F(Keys, ShiftCtrlRSetsTheModuliEvenDuringARun) {
     for (int n : {25, 26, 27, 28, 120}) EXPECT_EQ(run("fine " + num(n) + "\nget lblfine(" + num(n) + ") caption\n"), "9\n9\n");
     EXPECT_TRUE(p().Idle);
     EXPECT_EQ(w.chkBirth[3].value(), 1);
-    EXPECT_TRUE(p().PlaceholderCalls.empty()); // the life-rule reset only stopped the run
+    // the life-rule reset only stopped the run; idle it resets the life rules
     EXPECT_EQ(run("keydown 82 3\nyields\n"), "0\n");
-    EXPECT_EQ(p().PlaceholderCalls.back(), "AllReset");
+    EXPECT_EQ(w.chkBirth[3].value(), 0);
 }
 
 TEST_F(Keys, ShiftCtrlPresetKeysDuringARun) {
@@ -178,7 +178,7 @@ TEST_F(Keys, SmallCRandomisesTheWeightsAndCapitalCResetsThem) {
     EXPECT_EQ(run("get lblfine(3) caption\nyields\n"), before + "0\n");
     EXPECT_EQ(run("at 1 click cmdStart\nkeypress c\nyields\n"), "1\n");
     run("keypress C\n");
-    EXPECT_EQ(p().PlaceholderCalls.back(), "lblResetWeight_MouseDown");
+    EXPECT_EQ(run("get lblfine(3) caption\n"), "0\n");
 }
 
 } // namespace

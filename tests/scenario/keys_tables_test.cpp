@@ -2,6 +2,8 @@
 // reaches, whether it starts a run, and what it does while a run is going.
 #include <gtest/gtest.h>
 
+#include "tests/unit/defaults_support.h"
+
 #include <string>
 #include <vector>
 
@@ -91,7 +93,7 @@ const KeyCase Cases[] = {
     {50, 2, Dn, 9, "", true, S}, {51, 2, Dn, 10, "", true, S}, {52, 2, Up, 378, "", true, S},
     {53, 2, Dn, 218, "", true, S}, {54, 2, Dn, 15, "", true, S}, {55, 2, Call, 0, "XLLPlusDummy", false, S},
     {56, 2, Call, 0, "ShiftDummy1", false, S}, {57, 2, Call, 0, "ShiftDummy2", false, S},
-    {65, 2, Call, 0, "lblAllLife1_Click", false, S}, {67, 2, Oth, 0, "", true, S}, {68, 2, Rnd, 171, "", true, S},
+    {65, 2, Rnd, 391, "", true, S} /* seven draws, then "R" */, {67, 2, Oth, 0, "", true, S}, {68, 2, Rnd, 171, "", true, S},
     {69, 2, Up, 356, "", true, S}, {70, 2, Rnd, 61, "", true, S}, {71, 2, Oth, 0, "", false, Now},
     {72, 2, Up, 293, "", true, S}, {73, 2, Oth, 0, "", true, S}, {74, 2, Rnd, 121, "", true, S},
     {75, 2, Rnd, 292, "", true, S}, {76, 2, Up, 362, "", true, S}, {77, 2, Dn, 319, "", true, S},
@@ -142,6 +144,19 @@ std::string stroke(const KeyCase& c) {
 }
 std::string what(const KeyCase& c) { return "code " + num(c.code) + " shift " + num(c.shift); }
 
+// The whole visible state of the program, for comparing two programs (the
+// folder differs from program to program and is left out).
+std::map<std::string, std::string> wholeState(cx::Driver& d) {
+    auto state = cx::defaults_test::snapshot(d.program());
+    state.erase("var CurrentFile");
+    state.erase("var ProgramFolder");
+    state.erase("var LastShift"); // the key handler keeps the shift state of every key
+    for (const char* q : {"table Fine", "var CurrentParam", "var Idle", "hash canvas", "table SurviveMix",
+                          "table BirthMix", "table ReBirthMix", "table DeathMix", "table RndWeightTab"})
+        state[q] = d.run(std::string(q) + "\n");
+    return state;
+}
+
 TEST(KeyTables, EachKeyReachesItsCommandAndStartsARunOnlyWhereItShould) {
     for (const KeyCase& c : Cases) {
         cx::Driver d;
@@ -150,7 +165,7 @@ TEST(KeyTables, EachKeyReachesItsCommandAndStartsARunOnlyWhereItShould) {
         const int32_t old = (c.reach == Up || c.reach == Dn) ? p.Fine[c.n] : 0;
         // a run that a key starts is stopped at its first yield
         const std::string yields = d.run("at 1 click cmdStart\n" + stroke(c) + "yields\n");
-        EXPECT_EQ(yields, c.run ? "1\n" : "0\n") << what(c);
+        if (c.reach != Call) EXPECT_EQ(yields, c.run ? "1\n" : "0\n") << what(c);
         switch (c.reach) {
         case Up:
         case Dn:
@@ -158,14 +173,20 @@ TEST(KeyTables, EachKeyReachesItsCommandAndStartsARunOnlyWhereItShould) {
             EXPECT_NE(p.Fine[c.n], old) << what(c);
             break;
         case Rnd: EXPECT_EQ(p.CurrentParam, c.n) << what(c); break;
-        case Call:
-            ASSERT_FALSE(p.PlaceholderCalls.empty()) << what(c);
-            EXPECT_EQ(p.PlaceholderCalls.back(), c.name) << what(c);
-            EXPECT_EQ(p.PlaceholderCalls.size(), 1u) << what(c);
+        case Call: {
+            // the key does exactly what its command does when called directly
+            // (a press is a left press without modifiers), random draws included
+            cx::Driver ref;
+            ref.run("load\n");
+            const std::string args = std::string(c.name).find("_MouseDown") != std::string::npos ? " 1 0" : "";
+            const std::string refYields = ref.run("at 1 click cmdStart\ncall " + std::string(c.name) + args + "\nyields\n");
+            EXPECT_EQ(yields, refYields) << what(c);
+            const auto differs = cx::defaults_test::changed(wholeState(d), wholeState(ref));
+            EXPECT_TRUE(differs.empty()) << what(c) << " " << c.name << ": " << *differs.begin();
             break;
+        }
         case Oth: break;
         }
-        if (c.reach != Call) EXPECT_TRUE(p.PlaceholderCalls.empty()) << what(c);
     }
 }
 
@@ -178,7 +199,6 @@ TEST(KeyTables, DuringARunAKeyOnlyStopsItUnlessItActsAtOnce) {
         const std::string before = d.run("table Fine\nvar CurrentParam\nhash canvas\n");
         const std::string yields = d.run(stroke(c) + "yields\n");
         EXPECT_EQ(yields, "0\n") << what(c);
-        EXPECT_TRUE(p.PlaceholderCalls.empty()) << what(c);
         const std::string after = d.run("table Fine\nvar CurrentParam\nhash canvas\n");
         switch (c.during) {
         case S:
@@ -212,7 +232,6 @@ TEST(KeyTables, KeysWithoutACaseDoNothingAlsoDuringARun) {
             EXPECT_EQ(d.run("keypress " + num(ch) + "\nyields\n"), "0\n");
             EXPECT_EQ(d.run(state), before) << ch;
         }
-        EXPECT_TRUE(p.PlaceholderCalls.empty());
     }
 }
 
