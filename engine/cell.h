@@ -62,10 +62,11 @@ struct CellScan {
     Surface& mem; // the memory bitmap the pixels are drawn into
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
     RulesFrame rules; // the rule tables and choices of this generation
+    SlotRows slots;   // the kernel rows of this generation's slots
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run) {}
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog) {}
 };
 
 // The farthest distance, in cells along x or y, at which any per-cell phase
