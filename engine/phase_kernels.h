@@ -403,13 +403,12 @@ template <bool F>
 inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const auto& f = p.Fine;
-    const auto& off = p.DstOffset;
     RunState& rs = s.rs;
 
     int32_t ones = 0, orv = 0, sum = 0;
 #pragma GCC unroll 9
     for (int k = 0; k <= 8; ++k) {
-        const int32_t v = s.now.get(wrapAdd(x, off[2 * k]), wrapAdd(y, off[2 * k + 1]));
+        const int32_t v = neighbour(s, s.now, x, y, k);
         ones += v == 1;
         orv |= v;
         sum += v;
@@ -422,7 +421,7 @@ inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
     // the same offsets in CellPrev, only the aggregate the variant needs
     const int32_t sel = f[307];
     auto prevSample = [&](auto combine) {
-        for (int k = 0; k <= 8; ++k) combine(s.prev.get(wrapAdd(x, off[2 * k]), wrapAdd(y, off[2 * k + 1])));
+        for (int k = 0; k <= 8; ++k) combine(neighbour(s, s.prev, x, y, k));
     };
     if (sel == 5 || sel == 8) {
         int32_t o = 0;
