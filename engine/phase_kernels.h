@@ -80,8 +80,20 @@ Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
 }
 template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
-    const Hood<Around<F>> h = planesAround(s, q);
-    return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
+    if constexpr (F) {
+        // unchecked: every plane has the same stride, so the nine cells lie
+        // at the same byte distances from the centre in all three
+        const ptrdiff_t dx = static_cast<ptrdiff_t>(q.xp) - q.x;
+        const ptrdiff_t dy = (static_cast<ptrdiff_t>(q.yp) - q.y) * s.now.stride();
+        auto nine = [&](const PlaneAccess<true>& pl) {
+            const uint8_t* c = pl.cell(q.x, q.y);
+            return Nine{{c[0], c[-dx - dy], c[-dx], c[-dx + dy], c[-dy], c[dy], c[dx - dy], c[dx], c[dx + dy]}};
+        };
+        return {nine(s.now), nine(s.prev), nine(s.prev2)};
+    } else {
+        const Hood<Around<F>> h = planesAround(s, q);
+        return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
+    }
 }
 
 enum class Op { Xor, Or, And };
