@@ -3,9 +3,10 @@
 // test, the morph selects, the pixel and the passive branch.
 //
 // Included by engine/cell.h, where the scan calls these phases in order.
-// Every parameter is read from Fine when it is used; parameters change only
-// during the yield between generations, so within one scan each selector
-// keeps one value and its switch always takes the same branch.
+// Parameters change only during the yield between generations, so within
+// one scan each selector keeps one value: the kernel slots' rows are taken
+// once when the scan begins (SlotRows), the other parameters are read from
+// Fine when they are used.
 #pragma once
 #include <cstdint>
 
