@@ -34,6 +34,9 @@ public:
     explicit PlaneAccess(CellPlane& pl)
         : origin_(pl.bytes().data() + pl.offset(0, 0)), stride_(pl.stride()) {}
     uint8_t get(int32_t x, int32_t y) const { return origin_[static_cast<ptrdiff_t>(y) * stride_ + x]; }
+    // The byte of cell (x, y), and the distance in bytes of one row.
+    const uint8_t* cell(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(y) * stride_ + x; }
+    ptrdiff_t stride() const { return stride_; }
     void set(int32_t x, int32_t y, int32_t v) const {
         origin_[static_cast<ptrdiff_t>(y) * stride_ + x] = static_cast<uint8_t>(v);
     }
@@ -62,11 +65,26 @@ struct CellScan {
     Surface& mem; // the memory bitmap the pixels are drawn into
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
     RulesFrame rules; // the rule tables and choices of this generation
+    SlotRows slots;   // the kernel rows of this generation's slots
+    // Unchecked scans: the custom neighbourhood as byte distances from the
+    // cell, the same in all six planes (they share their bounds).
+    ptrdiff_t nbStep[9] = {};
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run) {}
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog) {
+        if constexpr (Fast)
+            for (int k = 0; k <= 8; ++k)
+                nbStep[k] = static_cast<ptrdiff_t>(rules.dy[k]) * now.stride() + rules.dx[k];
+    }
 };
+
+// Neighbour k (0..8) of the custom neighbourhood of (x, y) in one plane.
+template <bool Fast>
+inline uint8_t neighbour(const CellScan<Fast>& s, const PlaneAccess<Fast>& pl, int32_t x, int32_t y, int k) {
+    if constexpr (Fast) return pl.cell(x, y)[s.nbStep[k]];
+    else return pl.get(wrapAdd(x, s.rules.dx[k]), wrapAdd(y, s.rules.dy[k]));
+}
 
 // The farthest distance, in cells along x or y, at which any per-cell phase
 // reads or writes from its lattice cell in this generation.

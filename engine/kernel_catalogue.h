@@ -26,6 +26,49 @@ constexpr int32_t slotRow301(int32_t k) { return k == 3 ? 2 : k == 2 ? NoRow : k
 // CellNow Xor CellPrev2 at the cell.
 constexpr int32_t slotRowCentre(int32_t k) { return k == 0 || k == 1 ? 2 : k == 2 ? 66 : k; }
 
+// The catalogue row a kernel number runs: its own number for 2..157 but 68
+// and 69, NoRow for every other number.
+constexpr int32_t catalogueRow(int32_t k) { return k >= 2 && k <= 157 && k != 68 && k != 69 ? k : NoRow; }
+
+// The rows the kernel slots and fold slots run in one generation, taken
+// once from their selectors so that a cell skips every slot that runs
+// nothing. The three flags are the selector values 1 with a fixed result.
+struct SlotRows {
+    explicit SlotRows(const Program& p) {
+        const auto& f = p.Fine;
+        auto absRow = [&f](int n) { return catalogueRow(wrapAbs(f[n])); };
+        first = catalogueRow(f[381]);
+        r17 = absRow(17);
+        zero17 = wrapAbs(f[18]) == 1;
+        fold18 = absRow(18);
+        r32 = catalogueRow(f[32]);
+        r283 = absRow(283);
+        fold284 = absRow(284);
+        r285 = absRow(285);
+        r61 = catalogueRow(slotRow61(wrapAbs(f[61])));
+        r171 = absRow(171);
+        r68 = absRow(68);
+        one359 = wrapAbs(f[359]) == 1;
+        r359 = absRow(359);
+        r60 = catalogueRow(f[60]);
+        r145 = catalogueRow(f[145]);
+        r301 = catalogueRow(slotRow301(wrapAbs(f[301])));
+        r121 = catalogueRow(slotRowCentre(wrapAbs(f[121])));
+        r292 = catalogueRow(slotRowCentre(wrapAbs(f[292])));
+        r226 = absRow(226);
+        r227 = absRow(227);
+        r229 = absRow(229);
+        r86 = absRow(86);
+        fold87 = absRow(87);
+        r88 = absRow(88);
+        zero15 = wrapAbs(f[15]) == 1;
+        r15 = absRow(15);
+    }
+    int32_t first, r17, fold18, r32, r283, fold284, r285, r61, r171, r68, r359, r60, r145, r301, r121, r292, r226,
+        r227, r229, r86, fold87, r88, r15;
+    bool zero17, one359, zero15;
+};
+
 // ---- the morph selects' maps -------------------------------------------------
 
 // MorphOffsetSel and MorphIndexSel (absolute values): 0 and 1 the cell

@@ -3,9 +3,10 @@
 // test, the morph selects, the pixel and the passive branch.
 //
 // Included by engine/cell.h, where the scan calls these phases in order.
-// Every parameter is read from Fine when it is used; parameters change only
-// during the yield between generations, so within one scan each selector
-// keeps one value and its switch always takes the same branch.
+// Parameters change only during the yield between generations, so within
+// one scan each selector keeps one value: the kernel slots' rows are taken
+// once when the scan begins (SlotRows), the other parameters are read from
+// Fine when they are used.
 #pragma once
 #include <cstdint>
 
@@ -80,8 +81,20 @@ Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
 }
 template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
-    const Hood<Around<F>> h = planesAround(s, q);
-    return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
+    if constexpr (F) {
+        // unchecked: every plane has the same stride, so the nine cells lie
+        // at the same byte distances from the centre in all three
+        const ptrdiff_t dx = static_cast<ptrdiff_t>(q.xp) - q.x;
+        const ptrdiff_t dy = (static_cast<ptrdiff_t>(q.yp) - q.y) * s.now.stride();
+        auto nine = [&](const PlaneAccess<true>& pl) {
+            const uint8_t* c = pl.cell(q.x, q.y);
+            return Nine{{c[0], c[-dx - dy], c[-dx], c[-dx + dy], c[-dy], c[dy], c[dx - dy], c[dx], c[dx + dy]}};
+        };
+        return {nine(s.now), nine(s.prev), nine(s.prev2)};
+    } else {
+        const Hood<Around<F>> h = planesAround(s, q);
+        return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
+    }
 }
 
 enum class Op { Xor, Or, And };
@@ -292,17 +305,25 @@ inline bool OrxFoldKernel(CellScan<F>& s, int32_t k, const KernelAt& q, int32_t&
 
 // ---- the kernel slots -------------------------------------------------------------------
 
-// A plain slot: kernel k stored in `result` when k selects one.
+// A plain slot: the kernel of catalogue row `row` stored in `result`; a
+// slot whose selector runs nothing (NoRow) keeps its value.
 template <class Cells>
-inline void runSlot(const Hood<Cells>& h, int32_t k, int32_t& result) {
-    const int32_t v = kernelValue(h, k);
+inline void runSlot(const Hood<Cells>& h, int32_t row, int32_t& result) {
+    if (row == NoRow) return;
+    const int32_t v = kernelValue(h, row);
     if (v >= 0) result = v;
+}
+// A fold slot: row `row` folded into `v`; NoRow leaves v.
+template <class Cells>
+inline void runFold(const Hood<Cells>& h, int32_t row, int32_t& v) {
+    if (row != NoRow) foldValue(h, row, v);
 }
 
 // 1. The first kernel slot (signed selection), for every lattice cell.
 template <bool F>
 inline void OrxSlotFirst(CellScan<F>& s, int32_t x, int32_t y) {
-    runSlot(planesAround(s, KernelAt(x, y, s.p.Fine[295])), s.p.Fine[381], s.rs.OrxBase);
+    if (s.slots.first == NoRow) return;
+    runSlot(planesAround(s, KernelAt(x, y, s.p.Fine[295])), s.slots.first, s.rs.OrxBase);
 }
 
 // The chkOrxx shortcut: the results of slots 4 to 23 follow OrxVal17.
@@ -334,53 +355,54 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     // writes a plane between them: take them once
     const Hood<Nine> h = copyAround(s, KernelAt(x, y, f[295]));
 
+    const SlotRows& r = s.slots;
     // 2 and its fold 3
-    runSlot(h, wrapAbs(f[17]), rs.OrxVal17);
+    runSlot(h, r.r17, rs.OrxVal17);
     rs.OrxVal17 = modFast(rs.OrxVal17, f[174]);
-    if (const int32_t k = wrapAbs(f[18]); k == 1) rs.OrxVal17 = 0;
-    else foldValue(h, k, rs.OrxVal17);
+    if (r.zero17) rs.OrxVal17 = 0;
+    else runFold(h, r.fold18, rs.OrxVal17);
     rs.OrxVal17 = modFast(rs.OrxVal17, f[175]);
 
     if (rs.chkOrxx != 0) {
         OrxShortcut(rs);
         return;
     }
-    runSlot(h, f[32], rs.OrxVal32); // 4, signed
+    runSlot(h, r.r32, rs.OrxVal32); // 4, signed
     // 5 and its fold 6
-    runSlot(h, wrapAbs(f[283]), rs.OrxVal283);
+    runSlot(h, r.r283, rs.OrxVal283);
     rs.OrxVal283 = wrapMul(rs.OrxVal283, sgn(f[283]));
-    foldValue(h, wrapAbs(f[284]), rs.OrxVal283);
+    runFold(h, r.fold284, rs.OrxVal283);
     // 7
-    runSlot(h, wrapAbs(f[285]), rs.OrxVal285);
+    runSlot(h, r.r285, rs.OrxVal285);
     rs.OrxVal285 = wrapMul(rs.OrxVal285, sgn(f[285]));
     // 8 .. 10
-    runSlot(h, slotRow61(wrapAbs(f[61])), rs.OrxVal61);
-    runSlot(h, wrapAbs(f[171]), rs.OrxVal171);
-    runSlot(h, wrapAbs(f[68]), rs.OrxVal68);
+    runSlot(h, r.r61, rs.OrxVal61);
+    runSlot(h, r.r171, rs.OrxVal171);
+    runSlot(h, r.r68, rs.OrxVal68);
     // 11
-    if (const int32_t k = wrapAbs(f[359]); k == 1) rs.OrxVal359 = 1;
-    else runSlot(h, k, rs.OrxVal359);
+    if (r.one359) rs.OrxVal359 = 1;
+    else runSlot(h, r.r359, rs.OrxVal359);
     rs.OrxVal359 = wrapMul(rs.OrxVal359, sgn(f[359]));
     // 12, 13 (signed)
-    runSlot(h, f[60], rs.OrxVal60);
-    runSlot(h, f[145], rs.OrxVal145);
+    runSlot(h, r.r60, rs.OrxVal60);
+    runSlot(h, r.r145, rs.OrxVal145);
     // 14 .. 16
-    runSlot(h, slotRow301(wrapAbs(f[301])), rs.OrxVal301);
-    runSlot(h, slotRowCentre(wrapAbs(f[121])), rs.OrxVal121);
-    runSlot(h, slotRowCentre(wrapAbs(f[292])), rs.OrxVal292);
+    runSlot(h, r.r301, rs.OrxVal301);
+    runSlot(h, r.r121, rs.OrxVal121);
+    runSlot(h, r.r292, rs.OrxVal292);
     // 17 .. 19
-    runSlot(h, wrapAbs(f[226]), rs.OrxVal226);
+    runSlot(h, r.r226, rs.OrxVal226);
     rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
-    runSlot(h, wrapAbs(f[227]), rs.OrxVal227);
+    runSlot(h, r.r227, rs.OrxVal227);
     rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
-    runSlot(h, wrapAbs(f[229]), rs.OrxVal229);
+    runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
-    runSlot(h, wrapAbs(f[86]), rs.OrxVal86);
-    foldValue(h, wrapAbs(f[87]), rs.OrxVal86);
-    runSlot(h, wrapAbs(f[88]), rs.OrxVal88);
+    runSlot(h, r.r86, rs.OrxVal86);
+    runFold(h, r.fold87, rs.OrxVal86);
+    runSlot(h, r.r88, rs.OrxVal88);
     // 23
-    if (const int32_t k = wrapAbs(f[15]); k == 1) rs.OrxVal15 = 0;
-    else runSlot(h, k, rs.OrxVal15);
+    if (r.zero15) rs.OrxVal15 = 0;
+    else runSlot(h, r.r15, rs.OrxVal15);
 
     OrxSignStep(s.p, rs);
 }
@@ -394,13 +416,12 @@ template <bool F>
 inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const auto& f = p.Fine;
-    const auto& off = p.DstOffset;
     RunState& rs = s.rs;
 
     int32_t ones = 0, orv = 0, sum = 0;
 #pragma GCC unroll 9
     for (int k = 0; k <= 8; ++k) {
-        const int32_t v = s.now.get(wrapAdd(x, off[2 * k]), wrapAdd(y, off[2 * k + 1]));
+        const int32_t v = neighbour(s, s.now, x, y, k);
         ones += v == 1;
         orv |= v;
         sum += v;
@@ -413,7 +434,7 @@ inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
     // the same offsets in CellPrev, only the aggregate the variant needs
     const int32_t sel = f[307];
     auto prevSample = [&](auto combine) {
-        for (int k = 0; k <= 8; ++k) combine(s.prev.get(wrapAdd(x, off[2 * k]), wrapAdd(y, off[2 * k + 1])));
+        for (int k = 0; k <= 8; ++k) combine(neighbour(s, s.prev, x, y, k));
     };
     if (sel == 5 || sel == 8) {
         int32_t o = 0;

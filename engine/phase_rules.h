@@ -188,7 +188,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
     const int32_t* F = p.Fine.data();
-    auto nb = [&](int k) { return static_cast<int32_t>(s.now.get(add(x, fr.dx[k]), add(y, fr.dy[k]))); };
+    auto nb = [&](int k) { return static_cast<int32_t>(neighbour(s, s.now, x, y, k)); };
 
     PipeCell c{};
     c.val = rs.RuleVal;
@@ -604,7 +604,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (rs.chkAl == 1) {
         int32_t n = 0;
         for (int k = 0; k <= 8; ++k)
-            if (p.AlGreen[k] == 1 && s.now.get(add(x, fr.dx[k]), add(y, fr.dy[k])) == 1) ++n;
+            if (p.AlGreen[k] == 1 && neighbour(s, s.now, x, y, k) == 1) ++n;
         const int32_t c = s.next.get(x, y);
         s.next.set(x, y, add(c, c & imod(n, F[437])));
     }

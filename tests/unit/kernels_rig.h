@@ -54,7 +54,12 @@ struct KernelRig {
         p.Fine[295] = 1; // Zoom
         scan = std::make_unique<cx::CellScan<Fast>>(p, rs, mem);
     }
-    cx::CellScan<Fast>& s() { return *scan; }
+    // The scan as a generation takes it: afresh, from the parameters as
+    // they stand (a scan decides its slot rows once, when it is taken).
+    cx::CellScan<Fast>& s() {
+        scan = std::make_unique<cx::CellScan<Fast>>(p, rs, mem);
+        return *scan;
+    }
 
     // CellNow, CellPrev, CellPrev2, CellNext
     std::array<cx::CellPlane*, 4> planes() { return {&p.CellNow, &p.CellPrev, &p.CellPrev2, &p.CellNext}; }
