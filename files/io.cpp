@@ -57,16 +57,6 @@ std::string tempPathFor(const std::string& path) {
     return dir.empty() ? name : joinPath(dir, name);
 }
 
-int renameError(int e) {
-    switch (e) {
-    case ENOENT: return ErrPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ErrPermissionDenied;
-    case ENOSPC: return ErrDiskFull;
-    default: return ErrPathFileAccess;
-    }
-}
 
 } // namespace
 
@@ -88,7 +78,7 @@ void replaceFile(const std::string& pathIn, const std::function<void(const std::
         write(temp);
         // the new file keeps the old one's permissions
         if (existed) fs::permissions(temp, fs::status(path, ec).permissions(), ec);
-        if (std::rename(temp.c_str(), path.c_str()) != 0) raise(renameError(errno));
+        if (std::rename(temp.c_str(), path.c_str()) != 0) raise(fileErrorFor(errno));
     } catch (...) {
         std::remove(temp.c_str());
         throw;

@@ -20,7 +20,7 @@ int SeqFiles::freeFile() const {
     return n;
 }
 
-static int errnoToError(int e) {
+int fileErrorFor(int e) {
     switch (e) {
     case ENOENT: return ErrPathNotFound;
     case EACCES:
@@ -46,7 +46,7 @@ void SeqFiles::open(const std::string& path, FileMode mode, int number) {
             std::string dir = dirName(path);
             if (dir.empty() || folderExists(dir)) raise(ErrFileNotFound);
         }
-        raise(errnoToError(e));
+        raise(fileErrorFor(e));
     }
     files_[number] = Open{fp, mode, path};
 }

@@ -50,6 +50,9 @@ private:
     std::map<int, Open> files_;
 };
 
+// The run error for a failed file operation's errno.
+int fileErrorFor(int err);
+
 // Delete a file; File not found (53) when there is none.
 void deleteFile(const std::string& path);
 bool fileExists(const std::string& path);

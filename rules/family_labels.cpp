@@ -9,13 +9,11 @@
 
 namespace cx {
 
+using family::familyPress;
 using family::passGate;
 
-namespace {
+namespace family {
 
-// The press rule of a family label: a run in progress only stops; a marked
-// label only loses its mark; otherwise left randomises and starts a run,
-// right marks, any other button starts a run with the settings unchanged.
 void familyPress(Program& p, const char* label, int button, void (*randomiser)(Program&)) {
     if (!passGate(p)) return;
     Label& l = p.f1.label(label);
@@ -30,6 +28,10 @@ void familyPress(Program& p, const char* label, int button, void (*randomiser)(P
     if (button == LeftButton) randomiser(p);
     cmdStart_Click(p);
 }
+
+} // namespace family
+
+namespace {
 
 } // namespace
 

@@ -32,4 +32,9 @@ inline void srndList(Program& p, std::initializer_list<int32_t> list) {
     }
 }
 
+// The press rule of a family label: a run in progress only stops; a marked
+// label only loses its mark; otherwise left randomises and starts a run,
+// right marks, any other button starts a run with the settings unchanged.
+void familyPress(Program& p, const char* label, int button, void (*randomiser)(Program&));
+
 } // namespace cx::family

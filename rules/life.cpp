@@ -76,18 +76,7 @@ void lblDeath_MouseDown(Program& p, int button, int shift, double, double) {
 }
 
 void lblMixAuto_MouseDown(Program& p, int button, int, double, double) {
-    if (!passGate(p)) return;
-    Label& l = p.f1.label("lblMixAuto");
-    if (l.backColor() == FamilyMarkBack) {
-        l.setBackColor(FamilyNormalBack);
-        return;
-    }
-    if (button == RightButton) {
-        l.setBackColor(FamilyMarkBack);
-        return;
-    }
-    if (button == LeftButton) Mix(p);
-    cmdStart_Click(p);
+    family::familyPress(p, "lblMixAuto", button, Mix);
 }
 
 void lblMix_MouseDown(Program& p, int button, int, double, double) {

@@ -165,7 +165,7 @@ TEST(KeyTables, EachKeyReachesItsCommandAndStartsARunOnlyWhereItShould) {
         const int32_t old = (c.reach == Up || c.reach == Dn) ? p.Fine[c.n] : 0;
         // a run that a key starts is stopped at its first yield
         const std::string yields = d.run("at 1 click cmdStart\n" + stroke(c) + "yields\n");
-        if (c.reach != Call) EXPECT_EQ(yields, c.run ? "1\n" : "0\n") << what(c);
+        if (c.reach != Call) { EXPECT_EQ(yields, c.run ? "1\n" : "0\n") << what(c); }
         switch (c.reach) {
         case Up:
         case Dn:

@@ -99,7 +99,7 @@ TEST_F(WeightGroups, EachCommandChangesItsPanel) {
         }
         MainWindow& w = p.f1;
         for (CheckBox* b : {w.chkOrxWWW, w.chkWMore, w.chkWW, w.chkWild})
-            if (b->value() != 2) EXPECT_LE(b->value(), 1) << c.name;
+            if (b->value() != 2) { EXPECT_LE(b->value(), 1) << c.name; }
         for (int n = 192; n <= 208; ++n) {
             if (n == 200 || fine(n).caption() == "500") continue;
             int32_t v = toInt32(readStrict(fine(n).caption()));

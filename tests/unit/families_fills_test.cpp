@@ -57,7 +57,7 @@ TEST(FamilyFills, EachFillerDrawsOnlyItsOwnBoxes) {
                     ticked += v;
                 }
             }
-            if (f.first == 1) EXPECT_EQ(t.p.f1.check(f.array, 0).value(), 2) << f.worker << " wrote box 0";
+            if (f.first == 1) { EXPECT_EQ(t.p.f1.check(f.array, 0).value(), 2) << f.worker << " wrote box 0"; }
             EXPECT_EQ(t.p.f1.chkMainOff->value(), f.mainOff ? 0 : 2) << f.worker;
         }
         // one in three, loosely: neither none nor all

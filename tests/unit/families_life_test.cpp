@@ -47,8 +47,8 @@ TEST(MixTables, RandomisersDrawBelowTheRange) {
                         seen.insert(v);
                     }
             }
-            if (range == 1) EXPECT_EQ(seen, std::set<int>{0});
-            if (range == 13) EXPECT_GT(seen.size(), 5u);
+            if (range == 1) { EXPECT_EQ(seen, std::set<int>{0}); }
+            if (range == 13) { EXPECT_GT(seen.size(), 5u); }
         }
 }
 

@@ -16,8 +16,6 @@ const Row Rows[] = {
     {"CCWeightDummy", 192, 200}, {"CWeightDummy", 201, 209},
 };
 
-std::string cap(int n) { return "lblfine(" + std::to_string(n) + ").caption"; }
-
 void markFine(Loaded& t, int n) { t.p.f1.lblfine[n].setBackColor(FineMarkBack); }
 
 } // namespace
@@ -46,7 +44,7 @@ TEST(WeightRows, RowsDrawWithinTheRangeAllOrOnlyTheMarked) {
                     seen.insert(v);
                 }
             }
-            if (a == 1) EXPECT_EQ(seen, (std::set<int>{-1, 0, 1})) << r.worker;
+            if (a == 1) { EXPECT_EQ(seen, (std::set<int>{-1, 0, 1})) << r.worker; }
         }
     for (const Row& r : Rows)
         for (std::vector<int> marks : {std::vector<int>{3}, std::vector<int>{0, 7}, std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}}) {
@@ -108,7 +106,7 @@ TEST(WeightRows, CellWeightResetClearsItsGroup) {
     for (int n : {0, 5, 74, 81, 180, 187}) kept.push_back(t.p.f1.lblfine[n].caption());
     EXPECT_FALSE(t.startsRun("press lblXrndReset 1 0"));
     for (int n = 192; n <= 208; ++n)
-        if (n != 200) EXPECT_EQ(t.p.f1.lblfine[n].caption(), "0") << n;
+        if (n != 200) { EXPECT_EQ(t.p.f1.lblfine[n].caption(), "0") << n; }
     for (CheckBox* b : {t.p.f1.chkOrxWWW, t.p.f1.chkWMore, t.p.f1.chkW2P, t.p.f1.chkWP, t.p.f1.chkW1P, t.p.f1.chkWild,
                         t.p.f1.chkWW})
         EXPECT_EQ(b->value(), 0);

@@ -64,7 +64,7 @@ TEST(RandomTable, ReRandomiserDiffersOnlyWhereItsOwnTableSays) {
     }
     for (int n = 0; n < FineCount; ++n) {
         if (n <= 7) EXPECT_EQ(finetuneRule(n).kind, RndKind::None) << n; // the weight row lies outside the pass
-        else if (!seen.count(n)) EXPECT_EQ(finetuneRule(n), srndRule(n)) << n;
+        else if (!seen.count(n)) { EXPECT_EQ(finetuneRule(n), srndRule(n)) << n; }
     }
     // the two exceptions named in the randomiser's own notes
     EXPECT_EQ(srndRule(288), (RndRule{RndKind::Plain, 1, 8}));

@@ -25,7 +25,7 @@ TEST(FullReset, ResetsTheRuleSet) {
     scramble(p);
     EXPECT_EQ(d.run("click Label90\nyields\n"), "0\n");
     for (int n = 394; n <= 435; ++n)
-        if (cx::isFlagParam(n)) EXPECT_EQ(p.f1.lblfine[n].backColor(), cx::FlagOn) << n;
+        if (cx::isFlagParam(n)) { EXPECT_EQ(p.f1.lblfine[n].backColor(), cx::FlagOn) << n; }
     for (int n : {412, 416, 417}) EXPECT_EQ(p.Fine[n], 0) << n;
     EXPECT_EQ(p.Fine[437], 10);
     EXPECT_EQ(p.Fine[438], 10);
