@@ -195,23 +195,23 @@ void Driver::pump() {
     }
 }
 
-Control* Driver::findControl(const std::string& specIn) {
-    std::string spec = specIn;
+Control* Driver::findControl(const std::string& refIn) {
+    std::string ref = refIn;
     Form* only = nullptr;
-    size_t dot = spec.find('.');
+    size_t dot = ref.find('.');
     if (dot != std::string::npos) {
-        only = p_->formByName(spec.substr(0, dot));
+        only = p_->formByName(ref.substr(0, dot));
         if (!only) return nullptr;
-        spec = spec.substr(dot + 1);
+        ref = ref.substr(dot + 1);
     }
-    std::string name = spec;
+    std::string name = ref;
     int index = -1;
-    size_t lp = spec.find('(');
+    size_t lp = ref.find('(');
     if (lp != std::string::npos) {
-        if (spec.back() != ')') return nullptr;
-        name = spec.substr(0, lp);
+        if (ref.back() != ')') return nullptr;
+        name = ref.substr(0, lp);
         long long v;
-        if (!parseInt(spec.substr(lp + 1, spec.size() - lp - 2), v)) return nullptr;
+        if (!parseInt(ref.substr(lp + 1, ref.size() - lp - 2), v)) return nullptr;
         index = static_cast<int>(v);
     }
     if (!only && index < 0)

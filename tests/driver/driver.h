@@ -40,7 +40,7 @@ public:
 
 private:
     bool exec(const std::vector<std::string>& words, const std::string& line, std::ostream& out, bool nested);
-    Control* findControl(const std::string& spec);
+    Control* findControl(const std::string& ref);
     void pump();
     bool fail(const std::string& msg);
 
