@@ -115,15 +115,18 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
     if (height() > h) painter.fillRect(0, h, std::min(w, width()), height() - h, back);
 }
 
-void CanvasWindow::press(QMouseEvent* e) {
-    int b = mouseButton(e->button());
-    if (!b) return;
-    Form& f = form_;
-    int sh = mouseShift(e->modifiers());
-    QPointF at = e->position();
+// Hands one mouse event of the canvas to the program's handler.
+void CanvasWindow::send(const MouseHandler& handler, int button, QMouseEvent* e) {
+    if (!handler) return;
+    const int sh = mouseShift(e->modifiers());
+    const QPointF at = e->position();
     front_.enter([&] {
-        if (f.onMouseDown) f.onMouseDown(b, sh, at.x(), at.y());
+        if (handler) handler(button, sh, at.x(), at.y());
     });
+}
+
+void CanvasWindow::press(QMouseEvent* e) {
+    if (int b = mouseButton(e->button())) send(form_.onMouseDown, b, e);
 }
 
 void CanvasWindow::mousePressEvent(QMouseEvent* e) {
@@ -135,26 +138,10 @@ void CanvasWindow::mousePressEvent(QMouseEvent* e) {
 void CanvasWindow::mouseDoubleClickEvent(QMouseEvent* e) { press(e); }
 
 void CanvasWindow::mouseReleaseEvent(QMouseEvent* e) {
-    int b = mouseButton(e->button());
-    if (!b) return;
-    Form& f = form_;
-    int sh = mouseShift(e->modifiers());
-    QPointF at = e->position();
-    front_.enter([&] {
-        if (f.onMouseUp) f.onMouseUp(b, sh, at.x(), at.y());
-    });
+    if (int b = mouseButton(e->button())) send(form_.onMouseUp, b, e);
 }
 
-void CanvasWindow::mouseMoveEvent(QMouseEvent* e) {
-    Form& f = form_;
-    if (!f.onMouseMove) return;
-    int b = mouseButtons(e->buttons());
-    int sh = mouseShift(e->modifiers());
-    QPointF at = e->position();
-    front_.enter([&] {
-        if (f.onMouseMove) f.onMouseMove(b, sh, at.x(), at.y());
-    });
-}
+void CanvasWindow::mouseMoveEvent(QMouseEvent* e) { send(form_.onMouseMove, mouseButtons(e->buttons()), e); }
 
 // ---- mouse events of controls -----------------------------------------------
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/controls.h"
+
 class QMenuBar;
 
 namespace cx {
@@ -82,6 +84,7 @@ protected:
 
 private:
     void press(QMouseEvent* e);
+    void send(const cx::MouseHandler& handler, int button, QMouseEvent* e);
     QImage image_;
     uint64_t shown_ = ~uint64_t{0};
 };
