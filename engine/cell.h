@@ -118,6 +118,7 @@ template <bool F>
 inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
     OrxSlotFirst(s, x, y);
     if (SparseTest(s, x, y)) {
+        ++s.rs.UpdatedCells;
         OrxSlots(s, x, y);
         MorphSelects(s, x, y);
         RulePipeline(s, x, y);
@@ -139,6 +140,7 @@ inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
 // from the live parameters when the scan begins.
 template <bool F>
 void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    s.rs.UpdatedCells = 0;
     for (int32_t x = 0; x <= colLimit; x += step)
         for (int32_t y = 0; y <= rowLimit; y += step) CellStep(s, x, y);
 }
