@@ -138,8 +138,11 @@ inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
 // The lattice: columns x = 0, step, 2 step ... up to colLimit (outer loop),
 // rows likewise up to rowLimit. The caller reads the limits and the step
 // from the live parameters when the scan begins.
+//
+// Every phase is inlined into the scan (flatten): called one by one, each
+// phase passes the cell's values through memory and pays its call.
 template <bool F>
-void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+[[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
     s.rs.UpdatedCells = 0;
     for (int32_t x = 0; x <= colLimit; x += step)
         for (int32_t y = 0; y <= rowLimit; y += step) CellStep(s, x, y);

@@ -123,7 +123,9 @@ struct NbHash {
         return L(add(w2, cc, xx, c.ifWeight));
     }
 
-    void ordinaryHit(bool chained) {
+    // Inlined: called for most neighbours of an updated cell, and a call
+    // would pass the cell's values through memory.
+    [[gnu::always_inline]] void ordinaryHit(bool chained) {
         const int32_t w = ordinaryWeight(chained);
         const int32_t h = fr.nbHashMod.mod(add(G(), c.score, w, P()));
         c.val = V(h);
@@ -131,7 +133,7 @@ struct NbHash {
     }
 
     // One centre visit: A with the second O-weight row, B with the first.
-    void centre(bool visitB, bool chained, int32_t centreValue, int32_t nbOnes) {
+    [[gnu::always_inline]] void centre(bool visitB, bool chained, int32_t centreValue, int32_t nbOnes) {
         c.val = add(c.val, mul(F[311], nbOnes));
         c.counter = add(c.counter, mul(F[312], nbOnes));
         if (F[32] == 1) rs.OrxVal32 = test(centreValue);
