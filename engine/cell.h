@@ -66,13 +66,15 @@ struct CellScan {
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
     RulesFrame rules; // the rule tables and choices of this generation
     SlotRows slots;   // the kernel rows of this generation's slots
+    bool slotsAround; // some slot 2..23 reads cells around the centres
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
     ptrdiff_t nbStep[9] = {};
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog) {
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog),
+          slotsAround(slotsReadAround(slots)) {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
                 nbStep[k] = static_cast<ptrdiff_t>(rules.dy[k]) * now.stride() + rules.dx[k];
