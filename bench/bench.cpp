@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/app.h"
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
@@ -42,7 +43,8 @@ void engineFallback(Program& p) {
 }
 
 void benchOne(const Size& size, long gens, const std::string& folder) {
-    Program p(folder, std::make_unique<SilentMidi>());
+    auto owner = makeProgram(folder, std::make_unique<SilentMidi>());
+    Program& p = *owner;
     long yields = 0;
     p.host.pump = [&] {
         if (++yields > gens) p.Idle = true; // the yield after the N-th generation stops

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "compose/compose.h"
 #include "platform/arith.h"
 #include "platform/bmp.h"
 
@@ -140,7 +141,7 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     }
     auto rec = std::make_unique<RecordingMidi>();
     midi_ = rec.get();
-    p_ = std::make_unique<Program>(folder, std::move(rec));
+    p_ = makeProgram(folder, std::move(rec));
     Program& p = *p_;
     p.rnd.seed(opts_.seed);
     // a deterministic timer: it moves a little with every reading
