@@ -1,11 +1,16 @@
 // Main window: start-up, layout, menus, palettes and colour commands.
 #pragma once
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx {
 
 // Binds the main window's events to their handlers.
 void wireApp(Program& p);
+
+// Creates the named labels of the main window (family labels and their
+// twins, reset and marker labels) and gives the preset labels their
+// captions; the last step of building the main window.
+void buildNamedLabels(Program& p);
 
 void Form_Load(Program& p);
 void Form1_Resize(Program& p);

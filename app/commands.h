@@ -2,7 +2,7 @@
 // MIDI option boxes and the seeding commands. The timers' handlers live with
 // the run (engine/engine.h).
 #pragma once
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx {
 

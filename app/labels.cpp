@@ -1,6 +1,6 @@
 // The named labels of the main window: the family labels with their twins,
 // the reset and marker labels, and the captions of the preset labels.
-#include "app/program.h"
+#include "app/app.h"
 #include "presets/preset_table.h"
 
 namespace cx {
@@ -56,8 +56,8 @@ Frame* presetFrame(const MainWindow& w, const Preset& pr) {
 
 } // namespace
 
-void Program::buildNamedLabels() {
-    MainWindow& w = f1;
+void buildNamedLabels(Program& p) {
+    MainWindow& w = p.f1;
     Form& f = w.form;
     auto make = [&](const NamedLabel& d) -> Label& {
         Label& l = f.add<Label>(d.name, -1, w.*d.frame);

@@ -2,7 +2,7 @@
 // caption parameters in units of Zoom) and the neighbour choice (flags
 // 50..58), each with its family label and twin.
 #pragma once
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx {
 

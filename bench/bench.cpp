@@ -30,7 +30,7 @@
 #ifdef CERULOX_BENCH_GUI
 #include <QApplication>
 
-#include "platform/qt/front.h"
+#include "desktop/front.h"
 #endif
 
 using namespace cx;

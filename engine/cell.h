@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/program.h"
 #include "engine/kernel_catalogue.h"
 #include "engine/phase_rules.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
+#include "program/program.h"
 
 namespace cx {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/program.h"
 #include "platform/arith.h"
+#include "program/program.h"
 
 namespace cx {
 

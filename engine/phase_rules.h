@@ -13,10 +13,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/program.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
+#include "program/program.h"
 
 namespace cx {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/program.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
+#include "program/program.h"
 
 namespace cx {
 

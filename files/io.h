@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx::io {
 

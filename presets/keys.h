@@ -1,7 +1,7 @@
 // The keyboard entry of the main window: the shortcut table by key code and
 // shift state, and the one by character.
 #pragma once
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx {
 

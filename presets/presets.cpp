@@ -1,10 +1,9 @@
 #include "presets/presets.h"
 
-#include "app/neighbours.h"
 #include "editing/editing.h"
 #include "platform/arith.h"
-#include "rules/family_workers.h"
 #include "presets/preset_table.h"
+#include "rules/family_workers.h"
 #include "rules/rules.h"
 
 namespace cx {
@@ -70,12 +69,6 @@ void wirePresets(Program& p) {
     p.procedures["Label47_Click"] = [](Program& q, const std::vector<int>&) { Label47_Click(q); };
 
     wireResetLabels(p);
-
-    // The defaults command's neighbours in the other subsystems are bound here
-    // too, so that one call sets up everything the defaults rely on.
-    wireNeighbours(p);
-    wireLinkedBoxes(p);
-    wireWeights(p);
 }
 
 } // namespace cx

@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "canvas/canvas.h"
-#include "rules/family_workers.h"
 #include "presets/presets.h"
+#include "rules/family_workers.h"
 #include "rules/rules.h"
 
 namespace cx {

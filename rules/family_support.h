@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "rules/rules.h"
 
 namespace cx::family {

@@ -3,7 +3,7 @@
 // randomiser commands, the clearing of all marks, the weight rows and the
 // life rules with their mix tables.
 #pragma once
-#include "app/program.h"
+#include "program/program.h"
 
 namespace cx {
 

@@ -1,6 +1,5 @@
 // The parameter randomiser: one fine parameter gets a new value within its
 // own random range.
-#include "app/commands.h"
 #include "platform/arith.h"
 #include "rules/family_workers.h"
 #include "rules/randomiser.h"
@@ -59,9 +58,6 @@ void wireRules(Program& p) {
     wireFinetune(p);
     wireWeightGroups(p);
     wireFamilies(p);
-    // The main window's small commands (pacing, MIDI options, seeding) are
-    // bound with the randomisers, whose callers they share.
-    wireCommands(p);
 }
 
 } // namespace cx

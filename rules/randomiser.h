@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "rules/rnd_table.h"
 
 namespace cx {

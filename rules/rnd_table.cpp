@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "app/program.h"
 #include "platform/arith.h"
 #include "platform/errors.h"
+#include "program/program.h"
 
 namespace cx {
 

@@ -1,5 +1,6 @@
 #include "tests/driver/driver.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "compose/compose.h"
 #include "platform/arith.h"
 #include "platform/bmp.h"
 
@@ -42,6 +44,49 @@ bool parseReal(const std::string& s, double& v) {
 }
 
 std::string boolText(bool b) { return b ? "True" : "False"; }
+
+// A typed text with its escapes resolved: \r \n \t \\ and \xHH (two hex
+// digits). Returns false on a malformed escape.
+bool unescape(const std::string& s, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            out += s[i];
+            continue;
+        }
+        if (++i >= s.size()) return false;
+        switch (s[i]) {
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+            auto hex = [](char c) {
+                return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            };
+            if (i + 2 >= s.size()) return false;
+            int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// The text after the first n words of a line and the one blank behind them.
+std::string restOfLine(const std::string& line, int n) {
+    size_t pos = 0;
+    for (int k = 0; k < n; ++k) {
+        while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+        while (pos < line.size() && !std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+    }
+    if (pos < line.size()) ++pos;
+    return line.substr(pos);
+}
 
 std::string escapeNewlines(const std::string& s) {
     std::string o;
@@ -112,6 +157,10 @@ Commands:
   at K COMMAND                  run COMMAND inside the K-th yield of the next run
   answer ok|yes|no|cancel       the answer of the next message box (default: its default button)
   call NAME [ARG...]            call a procedure by name with integer arguments
+  type CONTROL TEXT             a user's typing into a text box: its text becomes TEXT (the rest of the
+                                line; escapes \r \n \t \\ \xHH), raising its Change handler
+  select LIST INDEX|NAME        a user's click on a list entry (by name, else by index): selects it, Click
+  dselect LIST INDEX|NAME       a user's double click on a list entry: as select, then DblClick
   savebmp FILE                  the canvas image as a BMP
 Queries (one line each):
   get CONTROL PROPERTY          caption value backcolor forecolor backstyle visible enabled checked
@@ -140,7 +189,7 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     }
     auto rec = std::make_unique<RecordingMidi>();
     midi_ = rec.get();
-    p_ = std::make_unique<Program>(folder, std::move(rec));
+    p_ = makeProgram(folder, std::move(rec));
     Program& p = *p_;
     p.rnd.seed(opts_.seed);
     // a deterministic timer: it moves a little with every reading
@@ -228,8 +277,11 @@ bool Driver::execLine(const std::string& rawLine, std::ostream& out) {
     size_t hash = line.find('#');
     // '#' starts a comment unless it is a keypress of that character
     auto words0 = splitWords(line);
-    if (!(words0.size() >= 2 && words0[0] == "keypress" && words0[1] == "#") && hash != std::string::npos)
-        line = line.substr(0, hash);
+    // '#' starts a comment, but for a keypress of that character and in a
+    // typed text, which runs to the end of the line
+    bool literal = (words0.size() >= 2 && words0[0] == "keypress" && words0[1] == "#") ||
+                   (!words0.empty() && words0[0] == "type");
+    if (!literal && hash != std::string::npos) line = line.substr(0, hash);
     auto words = splitWords(line);
     if (words.empty()) return true;
     out_ = &out;
@@ -323,6 +375,38 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
             if (c->onDblClick) p.guard([&] { c->onDblClick(); });
             fire(c->onMouseUp);
         }
+        return true;
+    }
+    if (cmd == "type") {
+        if (w.size() < 2) return fail("usage: type CONTROL TEXT");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        if (c->kind() != Kind::TextBox) return fail("not a text box: " + w[1]);
+        std::string text;
+        if (!unescape(restOfLine(line, 2), text)) return fail("bad escape in: " + line);
+        p.guard([&] { static_cast<TextBox*>(c)->setText(text); });
+        return true;
+    }
+    if (cmd == "select" || cmd == "dselect") {
+        if (!need(3)) return fail("usage: " + cmd + " CONTROL INDEX|NAME");
+        Control* c = ctl(w[1]);
+        if (!c) return fail("unknown control: " + w[1]);
+        if (c->kind() != Kind::ListBox) return fail("not a list: " + w[1]);
+        auto* list = static_cast<ListBox*>(c);
+        // an entry of that name, else an index
+        const auto& items = list->items();
+        int row = -1;
+        for (size_t i = 0; i < items.size() && row < 0; ++i)
+            if (items[i] == w[2]) row = static_cast<int>(i);
+        if (row < 0 && parseInt(w[2], a) && a >= 0 && a < static_cast<long long>(items.size())) row = static_cast<int>(a);
+        if (row < 0) return fail("no such entry in " + w[1] + ": " + w[2]);
+        // a click on the entry selects it and raises Click; a double click
+        // then raises DblClick
+        p.guard([&] {
+            list->setListIndex(row);
+            if (list->onClick) list->onClick();
+        });
+        if (cmd == "dselect" && list->onDblClick) p.guard([&] { list->onDblClick(); });
         return true;
     }
     if (cmd == "down" || cmd == "up" || cmd == "move") {

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "platform/qt/fluidsynth_midi.h"
-#include "platform/qt/front.h"
-#include "platform/qt/widgets.h"
+#include "compose/compose.h"
+#include "desktop/fluidsynth_midi.h"
+#include "desktop/front.h"
+#include "desktop/widgets.h"
+#include "program/program.h"
 
 using namespace cx;
 
@@ -32,7 +33,7 @@ protected:
         char tmpl[] = "/tmp/cerulox-gui-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         folder = tmpl;
-        p = std::make_unique<Program>(folder, std::make_unique<RecordingMidi>());
+        p = makeProgram(folder, std::make_unique<RecordingMidi>());
         front = std::make_unique<qt::QtFront>(*p);
         // boxes are recorded here: a modal box would wait for a user
         frontBox = p->host.msgBox;

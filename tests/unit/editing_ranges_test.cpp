@@ -4,8 +4,9 @@
 #include <array>
 #include <string>
 
-#include "app/program.h"
+#include "compose/compose.h"
 #include "editing/ranges.h"
+#include "program/program.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ const StepCase stepCases[] = {
 const char* stepName(FineStep s) { return s == Up ? "up" : s == Dbl ? "double click" : "key"; }
 
 TEST(FineStep, StepsFollowTheCaptionWithinTheRange) {
-    cx::Program p("/tmp");
+    auto owner = cx::makeProgram("/tmp");
+    cx::Program& p = *owner;
     for (const StepCase& c : stepCases) {
         SCOPED_TRACE(std::string("index ") + std::to_string(c.index) + " caption \"" + c.caption + "\" " +
                      stepName(c.step));
@@ -156,7 +158,8 @@ TEST(FineStep, StepsFollowTheCaptionWithinTheRange) {
 }
 
 TEST(FineStep, FlagsSwatchesAndForeignIndicesAreNotStepped) {
-    cx::Program p("/tmp");
+    auto owner = cx::makeProgram("/tmp");
+    cx::Program& p = *owner;
     for (int n : {50, 58, 400, 430, 155, 164}) {
         p.f1.lblfine[n].setCaption("");
         p.Fine[n] = 7;

@@ -2,6 +2,7 @@
 // busy-wait.
 #include <gtest/gtest.h>
 
+#include "compose/compose.h"
 #include "engine/engine.h"
 #include "tests/scenario/engine_fixture.h"
 
@@ -20,7 +21,8 @@ TEST(BusyWait, MakesCountPlusOnePasses) {
 }
 
 TEST(PlaneShift, CopiesFromCellZeroInMemoryOrder) {
-    cx::Program p("/tmp");
+    auto owner = cx::makeProgram("/tmp");
+    cx::Program& p = *owner;
     for (cx::CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2}) pl->create(10, 5);
     fill(p.CellPrev2, 4), fill(p.CellPrev, 3), fill(p.CellNow, 2), fill(p.CellNext, 1);
     // 192 bytes: row 0 from x = 0 to its end (x = 190), then row 1 up to x = -180
@@ -38,7 +40,8 @@ TEST(PlaneShift, CopiesFromCellZeroInMemoryOrder) {
 // A count beyond the planes (a wrapped or negative product, planes of
 // different sizes) copies only what both planes hold.
 TEST(PlaneShift, NeverCopiesPastEitherPlane) {
-    cx::Program p("/tmp");
+    auto owner = cx::makeProgram("/tmp");
+    cx::Program& p = *owner;
     p.CellNow.create(10, 5);
     p.CellNext.create(30, 20);
     p.CellPrev.create(2, 2);

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/program.h"
+#include "compose/compose.h"
 #include "engine/cell.h"
 #include "engine/run_state.h"
+#include "program/program.h"
 
 namespace cxtest {
 
@@ -41,7 +42,8 @@ inline uint8_t draw(Bytes& b, Density d) {
 
 template <bool Fast = false>
 struct KernelRig {
-    cx::Program p{"/tmp"};
+    std::unique_ptr<cx::Program> owner = cx::makeProgram("/tmp");
+    cx::Program& p = *owner;
     cx::RunState rs;
     cx::Surface mem;
     std::unique_ptr<cx::CellScan<Fast>> scan;

@@ -237,8 +237,12 @@ TEST_F(Slots, CentreOnlyGenerationsGiveTheFullResults) {
             cx::OrxSlots(scan, X, Y);
             EXPECT_EQ(v17, r.rs.OrxVal17) << sel << " " << k;
             EXPECT_EQ(v86, r.rs.OrxVal86) << sel << " " << k;
-            if (k == 2 || k == 3 || k == 144 || k == 155) EXPECT_FALSE(reads) << k;
-            if (k == 4 || k == 17 || k == 94 || k == 136) EXPECT_TRUE(reads) << k;
+            if (k == 2 || k == 3 || k == 144 || k == 155) {
+                EXPECT_FALSE(reads) << k;
+            }
+            if (k == 4 || k == 17 || k == 94 || k == 136) {
+                EXPECT_TRUE(reads) << k;
+            }
         }
     }
     EXPECT_GT(around, 100);

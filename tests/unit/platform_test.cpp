@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "platform/controls.h"
-#include "tests/unit/error_of.h"
 #include "platform/files.h"
 #include "platform/plane.h"
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "platform/table.h"
+#include "tests/unit/error_of.h"
 
 using namespace cx;
 using cx::test::errorOf;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "rules/rnd_table.h"
 #include "tests/unit/error_of.h"
 

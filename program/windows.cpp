@@ -1,8 +1,8 @@
 // Builds the controls of the three windows.
 #include <string>
 
-#include "app/program.h"
 #include "platform/arith.h"
+#include "program/program.h"
 
 namespace cx {
 
@@ -185,7 +185,6 @@ void Program::buildMainWindow() {
     w.Check1->setContainer(w.Frame10);
     w.Check2->setContainer(w.Frame6);
     w.chkSeed1->setCaption("2");
-    buildNamedLabels();
 }
 
 void Program::buildCanvasWindow() {

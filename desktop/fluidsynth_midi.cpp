@@ -1,4 +1,4 @@
-#include "platform/qt/fluidsynth_midi.h"
+#include "desktop/fluidsynth_midi.h"
 
 #include <fcntl.h>
 #include <fluidsynth.h>

@@ -1,4 +1,4 @@
-#include "platform/qt/front.h"
+#include "desktop/front.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,11 +14,11 @@
 #include <cctype>
 #include <memory>
 
-#include "app/program.h"
+#include "desktop/keys.h"
+#include "desktop/layout.h"
+#include "desktop/widgets.h"
 #include "platform/arith.h"
-#include "platform/qt/keys.h"
-#include "platform/qt/layout.h"
-#include "platform/qt/widgets.h"
+#include "program/program.h"
 
 namespace cx::qt {
 

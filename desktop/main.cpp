@@ -3,14 +3,16 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/program.h"
+#include "compose/compose.h"
+#include "desktop/fluidsynth_midi.h"
+#include "desktop/front.h"
 #include "platform/files.h"
-#include "platform/qt/fluidsynth_midi.h"
-#include "platform/qt/front.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    cx::Program p(cx::executableFolder(), std::make_unique<cx::qt::FluidSynthMidi>());
+    auto owner = cx::makeProgram(cx::executableFolder(), std::make_unique<cx::qt::FluidSynthMidi>());
+    cx::Program& p = *owner;
     cx::qt::QtFront front(p);
     p.guard([&] {
         if (p.f1.form.onLoad) p.f1.form.onLoad();

@@ -1,7 +1,10 @@
 // The whole program's state: its three windows with their controls and the
 // program-wide values that the subsystems share. Every handler and worker is
 // a free function over a Program, so tests and the driver can run any number
-// of independent instances.
+// of independent instances. This folder sits on the platform alone: it holds
+// state and builds the controls, and binds no handler. A program is made only
+// by the composition root (compose/compose.h), which wires every subsystem,
+// so no caller can hold a program that is wired differently.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -106,10 +109,20 @@ struct DialogWindow {
     TextBox* Text1 = nullptr;
 };
 
+class Program;
+std::unique_ptr<Program> makeProgram(std::string folder, std::unique_ptr<MidiBackend> midi);
+
 class Program {
 public:
-    // folder: the program folder (without a trailing separator).
-    explicit Program(std::string folder, std::unique_ptr<MidiBackend> midi = nullptr);
+    // The pass that only the composition root can make.
+    class Key {
+        Key() = default;
+        friend std::unique_ptr<Program> makeProgram(std::string, std::unique_ptr<MidiBackend>);
+    };
+
+    // folder: the program folder (without a trailing separator). Builds the
+    // three windows' controls, unwired; see makeProgram.
+    Program(Key, std::string folder, std::unique_ptr<MidiBackend> midi);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -244,16 +257,10 @@ public:
     // ---- presets, reset labels, keyboard tables -------------------------------
     // (presets: values here)
 
-    // Creates the named labels of the main window (family labels and their
-    // twins, reset and marker labels) and gives the preset labels their
-    // captions; the last step of building the main window.
-    void buildNamedLabels();
-
 private:
     void buildMainWindow();
     void buildCanvasWindow();
     void buildDialogWindow();
-    void registerQueries();
 };
 
 } // namespace cx

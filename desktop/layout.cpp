@@ -1,4 +1,4 @@
-#include "platform/qt/layout.h"
+#include "desktop/layout.h"
 
 #include <algorithm>
 #include <map>

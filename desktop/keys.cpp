@@ -1,4 +1,4 @@
-#include "platform/qt/keys.h"
+#include "desktop/keys.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/widgets.h"
+#include "desktop/widgets.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/front.h"
 #include "platform/controls.h"
-#include "platform/qt/front.h"
 #include "platform/surface.h"
 
 namespace cx::qt {
