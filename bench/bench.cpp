@@ -177,6 +177,10 @@ Figures runOnce(const Options& o, const std::string& folder) {
     }
     const auto t1 = Clock::now();
     const long timed = done - 1;
+    if (timed < 1) {
+        std::fprintf(stderr, "cerulox-bench: the run ended before a timed generation\n");
+        std::exit(1);
+    }
 
     const int32_t cw = toInt32(p.f2.form.scaleWidth()), ch = toInt32(p.f2.form.scaleHeight());
     const int32_t step = p.Fine[295];
