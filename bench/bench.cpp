@@ -1,21 +1,37 @@
-// Engine benchmark: start-up with the default settings, then a run of N
-// generations headless at three canvas sizes. For each size it prints the
-// generations per second, the lattice cells per second, and the time of the
-// fixed work of a generation (canvas clear and copies, plane shift).
-// It measures; it checks nothing.
+// Engine benchmark: the program started as the scenario driver starts it,
+// the chosen settings applied, then a run of N generations, headless or in
+// the desktop front (--gui, repaint included, under the Qt platform in use).
+// Each run prints the generations per second, the time per lattice cell, the
+// share of cells that took the full update and the time per updated cell,
+// the fixed work of a generation (canvas clear and copies, plane shift, the
+// yield with its repaint), and the same per-cell figures for a reference
+// kernel timed in the same process over planes of the same size, with the
+// ratio engine / reference. It measures; it checks nothing.
+//
+// Without settings options it runs the four settings of bench/settings.h at
+// 318x192, 800x600 and 1920x1080, the table of the README.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-#include "app/app.h"
-#include "compose/compose.h"
+#include "bench/settings.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
+#include "files/settings.h"
 #include "platform/arith.h"
+#include "tests/driver/driver.h"
+
+#ifdef CERULOX_BENCH_GUI
+#include <QApplication>
+
+#include "desktop/front.h"
+#endif
 
 using namespace cx;
 using Clock = std::chrono::steady_clock;
@@ -24,56 +40,164 @@ namespace {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-struct Size {
-    const char* name;
-    int w, h; // inner canvas size; negative: the designed size
+struct Options {
+    int w = 318, h = 192;
+    long gens = 0; // 0: by size
+    uint64_t seed = 1;
+    std::string name = "custom";
+    std::string lines; // driver lines after start-up
+    std::string file; // a settings file loaded before the run (its loader starts the run)
+    bool gui = false;
 };
 
-// Settings the run needs before the defaults command can give them.
-void engineFallback(Program& p) {
-    if (p.Fine[295] != 0) return;
-    std::fprintf(stderr, "note: the defaults leave Zoom 0; using Zoom 2, CanvasDiv 1, seeding layout 1\n");
-    p.setFine(295, 2);
-    p.setFine(308, 1);
-    p.setFine(309, 1);
-    p.setFine(189, 1);
-    p.setFine(29, 1);
-    p.SemiStep1 = 25, p.SemiStep2 = 33, p.SemiStep3 = 19;
-    p.SemiShift1 = 5, p.SemiShift2 = 2, p.SemiShift3 = 10;
+// ---- the reference kernel ------------------------------------------------------
+
+// A scalar byte kernel of the rule pipeline's shape: per lattice cell two
+// plane reads, table lookups, two remainders by divisors only known at run
+// time and branches on the (random) bytes, one plane write; the lattice is
+// scanned in the engine's order over planes of the engine's size. About 73
+// instructions a cell.
+struct Reference {
+    int stride, rows;
+    std::vector<uint8_t> plane[3];
+    uint8_t t1[256];
+    int32_t t2[256];
+    int32_t m1, m2;
+    int turn = 0;
+
+    Reference(int w, int h, int32_t d1, int32_t d2) : stride(w + 361), rows(h + 361), m1(d1), m2(d2) {
+        const size_t n = static_cast<size_t>(stride) * rows;
+        uint64_t s = 0x9E3779B97F4A7C15ull;
+        auto next = [&s] {
+            s ^= s << 13;
+            s ^= s >> 7;
+            s ^= s << 17;
+            return s;
+        };
+        for (auto& pl : plane) {
+            pl.resize(n);
+            for (uint8_t& b : pl) b = static_cast<uint8_t>(next());
+        }
+        for (int i = 0; i < 256; ++i) {
+            t1[i] = static_cast<uint8_t>(next());
+            t2[i] = static_cast<int32_t>(next() & 0xFFFFF);
+        }
+    }
+
+    // One pass over the lattice of cells (0..cols-1, 0..rowsL-1) at pitch
+    // step: reads two planes, writes the third; the planes take turns, so the
+    // bytes (and the branches on them) change from pass to pass as a
+    // generation's do.
+    [[gnu::noinline]] int32_t pass(int cols, int rowsL, int step) {
+        const uint8_t* a = plane[turn % 3].data();
+        const uint8_t* b = plane[(turn + 1) % 3].data();
+        uint8_t* out = plane[(turn + 2) % 3].data();
+        ++turn;
+        int32_t acc = 0;
+        const ptrdiff_t origin = static_cast<ptrdiff_t>(180) * stride + 180;
+        for (int xi = 0; xi < cols; ++xi) {
+            const int x = xi * step;
+            for (int yi = 0; yi < rowsL; ++yi) {
+                const ptrdiff_t i = origin + static_cast<ptrdiff_t>(yi * step) * stride + x;
+                const int32_t va = a[i], vb = b[i];
+                int32_t v = t1[va ^ vb];
+                if (v & 1) acc += t2[(v + va) & 255] % m1;
+                else acc ^= (vb * 7 + acc) % m2;
+                if (va > vb) v += t1[(acc + vb) & 255];
+                else v ^= va;
+                if ((v ^ vb) & 4) acc -= t2[v & 255];
+                out[i] = static_cast<uint8_t>(acc + v);
+            }
+        }
+        return acc;
+    }
+};
+
+// ---- one run ---------------------------------------------------------------------
+
+struct Figures {
+    double genPerSec = 0, nsPerCell = 0, updatedShare = 0, nsPerUpdated = 0;
+    double clearCopiesUs = 0, shiftUs = 0, yieldUs = 0;
+    double refNsPerCell = 0;
+    int64_t cells = 0;
+};
+
+long defaultGens(int w, int h) {
+    const double px = static_cast<double>(w) * h;
+    return std::clamp(static_cast<long>(4e8 / (px * 40)), 20L, 2000L);
 }
 
-void benchOne(const Size& size, long gens, const std::string& folder) {
-    auto owner = makeProgram(folder, std::make_unique<SilentMidi>());
-    Program& p = *owner;
-    long yields = 0;
-    p.host.pump = [&] {
-        if (++yields > gens) p.Idle = true; // the yield after the N-th generation stops
-    };
+Figures runOnce(const Options& o, const std::string& folder) {
+    Driver d(DriverOptions{folder, o.seed, o.w, o.h});
+    Program& p = d.program();
+#ifdef CERULOX_BENCH_GUI
+    std::unique_ptr<qt::QtFront> front;
+    if (o.gui) front = std::make_unique<qt::QtFront>(p);
+#endif
+    d.run("load\n");
+    d.run(o.lines);
     p.host.msgBox = [](const std::string& text, int, const std::string&) {
         std::fprintf(stderr, "message: %s\n", text.c_str());
         return 1;
     };
-    if (size.w >= 0) p.f2.form.setInnerSize(size.w, size.h);
-    Form_Load(p);
-    engineFallback(p);
+    if (!o.gui) p.host.pump = [] {};
+    // time the yield (in the front: the repaint and the events)
+    double yieldSeconds = 0;
+    long yields = 0;
+    {
+        auto inner = p.host.pump;
+        p.host.pump = [inner, &yieldSeconds, &yields] {
+            const auto t = Clock::now();
+            if (inner) inner();
+            yieldSeconds += seconds(t, Clock::now());
+            ++yields;
+        };
+    }
+
+    const long gens = o.gens > 0 ? o.gens : defaultGens(o.w, o.h);
+    long done = 0;
+    int64_t updated = 0;
+    Clock::time_point firstEnd;
+    double firstYield = 0;
+    p.onGenerationEnd = [&](Program& q, const RunState& rs) {
+        // the first generation warms up; the timing starts at its end
+        if (++done == 1) {
+            firstEnd = Clock::now();
+            firstYield = yieldSeconds;
+        } else {
+            updated += rs.UpdatedCells;
+        }
+        if (done > gens) q.Idle = true; // the yield after it stops the run
+    };
+    if (o.file.empty()) {
+        p.guard([&p] { cmdStart_Click(p); });
+    } else {
+        p.CurrentFile = o.file;
+        p.guard([&p] { TryDummy(p); });
+    }
+    const auto t1 = Clock::now();
+    const long timed = done - 1;
+    if (timed < 1) {
+        std::fprintf(stderr, "cerulox-bench: the run ended before a timed generation\n");
+        std::exit(1);
+    }
 
     const int32_t cw = toInt32(p.f2.form.scaleWidth()), ch = toInt32(p.f2.form.scaleHeight());
-    long done = 0;
-    p.onGenerationEnd = [&](Program&, const RunState&) { ++done; };
-    auto t0 = Clock::now();
-    cmdStart_Click(p);
-    auto t1 = Clock::now();
-    const double run = seconds(t0, t1);
-
-    const int32_t zoom = p.Fine[295];
-    const int64_t cols = idiv(cw, p.Fine[308]) / zoom + 1, rows = idiv(ch, p.Fine[309]) / zoom + 1;
-    const double cellsPerGen = static_cast<double>(cols) * static_cast<double>(rows);
+    const int32_t step = p.Fine[295];
+    const int64_t cols = idiv(cw, p.Fine[308]) / step + 1, rows = idiv(ch, p.Fine[309]) / step + 1;
+    Figures f;
+    f.cells = cols * rows;
+    const double run = seconds(firstEnd, t1);
+    f.genPerSec = timed / run;
+    f.nsPerCell = run / timed / static_cast<double>(f.cells) * 1e9;
+    f.updatedShare = static_cast<double>(updated) / timed / static_cast<double>(f.cells);
+    f.yieldUs = (yieldSeconds - firstYield) / std::max(1L, yields - 1) * 1e6;
 
     // the fixed work of a generation, timed on its own
     RunState rs;
     rs.MemBmp = std::make_unique<Surface>(cw, ch);
     const int32_t planeBytes = wrapMul(p.CellNext.xmax(), p.CellNext.ymax());
-    const int reps = 200;
+    const int reps = std::max(5L, gens / 4);
     auto c0 = Clock::now();
     for (int i = 0; i < reps; ++i) {
         ClearIntoMemory(p, rs);
@@ -82,32 +206,108 @@ void benchOne(const Size& size, long gens, const std::string& folder) {
     auto c1 = Clock::now();
     for (int i = 0; i < reps; ++i) PlaneShift(p, planeBytes);
     auto c2 = Clock::now();
+    f.clearCopiesUs = seconds(c0, c1) / reps * 1e6;
+    f.shiftUs = seconds(c1, c2) / reps * 1e6;
+    const double fixedNs = (f.clearCopiesUs + f.shiftUs + f.yieldUs) * 1e3;
+    f.nsPerUpdated = updated > 0 ? (run / timed * 1e9 - fixedNs) / (static_cast<double>(updated) / timed) : 0;
 
-    std::printf("%-8s %5dx%-5d %6ld gens %9.1f gen/s %12.0f cells/s   clear+copies %8.1f us   plane shift %8.1f us\n",
-                size.name, cw, ch, done, done / run, done * cellsPerGen / run, seconds(c0, c1) / reps * 1e6,
-                seconds(c1, c2) / reps * 1e6);
+    // the reference kernel over planes of the same size, the same lattice
+    Reference ref(cw, ch, 7 + (o.seed & 1), 11 + (o.seed & 2));
+    const int32_t w = static_cast<int32_t>(cols), hgt = static_cast<int32_t>(rows);
+    const long refPasses = std::max(3L, timed);
+    int32_t sink = ref.pass(w, hgt, step);
+    const auto r0 = Clock::now();
+    for (long i = 0; i < refPasses; ++i) sink += ref.pass(w, hgt, step);
+    const auto r1 = Clock::now();
+    f.refNsPerCell = seconds(r0, r1) / refPasses / static_cast<double>(f.cells) * 1e9;
+    if (sink == 42) std::fprintf(stderr, " "); // keeps the passes
+    return f;
+}
+
+void print(const Options& o, const Figures& f) {
+    std::printf("%-18s %4dx%-4d %s %8.1f gen/s %7.1f ns/cell  updated %5.1f%% %7.1f ns/updated  "
+                "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us  | reference %5.1f ns/cell  ratio %5.2f\n",
+                o.name.c_str(), o.w, o.h, o.gui ? "gui " : "core", f.genPerSec, f.nsPerCell, f.updatedShare * 100,
+                f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs, f.refNsPerCell, f.nsPerCell / f.refNsPerCell);
+    std::fflush(stdout);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: cerulox-bench [--size WxH] [--gens N] [--seed N] [--preset N] [--box NAME=V]...\n"
+                 "                     [--file NAME.ilf] [--gui]\n"
+                 "  without --size, --preset, --box or --file: the four standard settings at three sizes\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    long gens = 200;
+    Options o;
+    bool custom = false, sized = false;
+    std::string file;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--gens" && i + 1 < argc) gens = std::strtol(argv[++i], nullptr, 10);
-        else {
-            std::fprintf(stderr, "usage: cerulox-bench [--gens N]\n");
-            return 2;
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--size") {
+            const std::string v = value();
+            if (std::sscanf(v.c_str(), "%dx%d", &o.w, &o.h) != 2 || o.w < 1 || o.h < 1) return usage();
+            sized = true;
+        } else if (a == "--gens") {
+            o.gens = std::strtol(value().c_str(), nullptr, 10);
+        } else if (a == "--seed") {
+            o.seed = std::strtoull(value().c_str(), nullptr, 10);
+        } else if (a == "--preset") {
+            o.lines += "click lblClear(" + value() + ")\n";
+            custom = true;
+        } else if (a == "--box") {
+            const std::string v = value();
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos) return usage();
+            o.lines += "set " + v.substr(0, eq) + " " + v.substr(eq + 1) + "\n";
+            custom = true;
+        } else if (a == "--file") {
+            file = value();
+            custom = true;
+        } else if (a == "--gui") {
+            o.gui = true;
+        } else {
+            return usage();
         }
     }
+#ifdef CERULOX_BENCH_GUI
+    std::unique_ptr<QApplication> app;
+    if (o.gui) app = std::make_unique<QApplication>(argc, argv);
+#else
+    if (o.gui) {
+        std::fprintf(stderr, "cerulox-bench: built without the desktop front\n");
+        return 2;
+    }
+#endif
     char tmpl[] = "/tmp/cerulox-bench-XXXXXX";
     char* dir = mkdtemp(tmpl);
     if (!dir) {
         std::perror("mkdtemp");
         return 1;
     }
-    const Size sizes[] = {{"design", -1, -1}, {"800x600", 800, 600}, {"1920x1080", 1920, 1080}};
-    for (const Size& s : sizes) benchOne(s, gens, dir);
+    if (!file.empty()) {
+        std::error_code ec;
+        o.file = std::filesystem::absolute(file, ec).string();
+    }
+    if (custom || sized) {
+        print(o, runOnce(o, dir));
+    } else {
+        const int sizes[3][2] = {{318, 192}, {800, 600}, {1920, 1080}};
+        for (const auto& s : bench::namedSettings())
+            for (const auto& sz : sizes) {
+                Options one = o;
+                one.name = s.name;
+                one.lines = s.lines;
+                one.w = sz[0];
+                one.h = sz[1];
+                print(one, runOnce(one, dir));
+            }
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

@@ -5,6 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "desktop/front.h"
 #include "platform/controls.h"
@@ -91,21 +96,61 @@ CanvasWindow::CanvasWindow(QtFront& front, Form& form)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+
+// Rows y0..y1-1 of the surface (0x00BBGGRR) into the image (0xFFRRGGBB), two
+// pixels at a time.
+void convertStrip(const Surface& s, QImage& img, int y0, int y1) {
+    const int w = s.width();
+    const int32_t* px = s.pixels().data();
+    for (int y = y0; y < y1; ++y) {
+        const int32_t* src = px + static_cast<size_t>(y) * w;
+        uchar* row = img.scanLine(y);
+        int x = 0;
+        for (; x + 2 <= w; x += 2) {
+            uint64_t v;
+            std::memcpy(&v, src + x, 8);
+            v = 0xFF000000FF000000ull | ((v & 0x000000FF000000FFull) << 16) | (v & 0x0000FF000000FF00ull) |
+                ((v >> 16) & 0x000000FF000000FFull);
+            std::memcpy(row + 4 * x, &v, 8);
+        }
+        for (; x < w; ++x) {
+            const uint32_t v = static_cast<uint32_t>(src[x]);
+            const uint32_t o = 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+            std::memcpy(row + 4 * x, &o, 4);
+        }
+    }
+}
+
+} // namespace
+
+// The conversion of a large canvas is shared with helper threads, one strip
+// of rows each; it only reads the surface and writes the image, so it cannot
+// change what the program computes.
+void CanvasWindow::convertRows(const Surface& s, QImage& img) {
+    const int h = s.height();
+    const long pixels = static_cast<long>(s.width()) * h;
+    const int helpers =
+        pixels < 200000 ? 0 : static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1));
+    if (helpers == 0) {
+        convertStrip(s, img, 0, h);
+        return;
+    }
+    const int strips = helpers + 1;
+    std::vector<std::thread> threads;
+    for (int i = 1; i < strips; ++i)
+        threads.emplace_back(convertStrip, std::cref(s), std::ref(img), h * i / strips, h * (i + 1) / strips);
+    convertStrip(s, img, 0, h / strips);
+    for (std::thread& t : threads) t.join();
+}
+
 void CanvasWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Surface* s = form_.surface();
     int w = s ? s->width() : 0, h = s ? s->height() : 0;
     if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
         if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
-        const std::vector<int32_t>& px = s->pixels();
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-            const int32_t* src = px.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = static_cast<uint32_t>(src[x]);
-                row[x] = 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
-            }
-        }
+        convertRows(*s, image_);
         shown_ = s->revision();
     }
     if (w > 0 && h > 0) painter.drawImage(0, 0, image_);

@@ -19,6 +19,7 @@ class Control;
 class Form;
 class Frame;
 class Label;
+class Surface;
 } // namespace cx
 
 namespace cx::qt {
@@ -85,6 +86,7 @@ protected:
 private:
     void press(QMouseEvent* e);
     void send(const cx::MouseHandler& handler, int button, QMouseEvent* e);
+    static void convertRows(const cx::Surface& s, QImage& img);
     QImage image_;
     uint64_t shown_ = ~uint64_t{0};
 };

@@ -66,13 +66,15 @@ struct CellScan {
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
     RulesFrame rules; // the rule tables and choices of this generation
     SlotRows slots;   // the kernel rows of this generation's slots
+    bool slotsAround; // some slot 2..23 reads cells around the centres
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
     ptrdiff_t nbStep[9] = {};
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog) {
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog),
+          slotsAround(slotsReadAround(slots)) {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
                 nbStep[k] = static_cast<ptrdiff_t>(rules.dy[k]) * now.stride() + rules.dx[k];
@@ -118,6 +120,7 @@ template <bool F>
 inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
     OrxSlotFirst(s, x, y);
     if (SparseTest(s, x, y)) {
+        ++s.rs.UpdatedCells;
         OrxSlots(s, x, y);
         MorphSelects(s, x, y);
         RulePipeline(s, x, y);
@@ -137,8 +140,12 @@ inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
 // The lattice: columns x = 0, step, 2 step ... up to colLimit (outer loop),
 // rows likewise up to rowLimit. The caller reads the limits and the step
 // from the live parameters when the scan begins.
+//
+// Every phase is inlined into the scan (flatten): called one by one, each
+// phase passes the cell's values through memory and pays its call.
 template <bool F>
-void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+[[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    s.rs.UpdatedCells = 0;
     for (int32_t x = 0; x <= colLimit; x += step)
         for (int32_t y = 0; y <= rowLimit; y += step) CellStep(s, x, y);
 }

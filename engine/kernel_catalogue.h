@@ -69,6 +69,10 @@ struct SlotRows {
     bool zero17, one359, zero15;
 };
 
+// True when a slot after the first (2 to 23) runs a kernel that reads any
+// cell but the three centres (engine/kernel_catalogue.cpp).
+bool slotsReadAround(const SlotRows& r);
+
 // ---- the morph selects' maps -------------------------------------------------
 
 // MorphOffsetSel and MorphIndexSel (absolute values): 0 and 1 the cell

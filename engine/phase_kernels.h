@@ -97,6 +97,17 @@ template <bool F>
     }
 }
 
+// The centre cells of CellNow, CellPrev and CellPrev2 alone (the other
+// cells 0), for kernels that read nothing else.
+template <bool F>
+[[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<F>& s, int32_t x, int32_t y) {
+    Hood<Nine> h{};
+    h.N.v[0] = s.now.get(x, y);
+    h.P.v[0] = s.prev.get(x, y);
+    h.D.v[0] = s.prev2.get(x, y);
+    return h;
+}
+
 enum class Op { Xor, Or, And };
 
 template <Op op>
@@ -352,8 +363,9 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     RunState& rs = s.rs;
     // every slot reads the same 27 cells at distance Zoom, and nothing
-    // writes a plane between them: take them once
-    const Hood<Nine> h = copyAround(s, KernelAt(x, y, f[295]));
+    // writes a plane between them: take them once, or only the three
+    // centres when no slot of this generation reads more
+    const Hood<Nine> h = s.slotsAround ? copyAround(s, KernelAt(x, y, f[295])) : centresAt(s, x, y);
 
     const SlotRows& r = s.slots;
     // 2 and its fold 3

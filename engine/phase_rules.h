@@ -48,6 +48,10 @@ struct PipeCell {
     int32_t ruleMix, orxSum, parityHit, score, ifWeight, simpleHit, weightScale;
     int32_t nbTestOffset, nbTestXor;
     const ConstDiv* nbTestMod; // HitMod + (cA And 1)
+    // RuleMix Mod WeightIdxMixMod, taken at its first use in the cell
+    // (RuleMix is fixed by then; a zero divisor raises at that same use)
+    int32_t mixIndex;
+    bool mixIndexTaken;
 };
 
 // The ten small terms, added to the score or the value; `rv0` is the
@@ -82,7 +86,13 @@ struct NbHash {
 
     int32_t X() const { return mul(F[30], c.val) ^ F[378]; }
     int32_t C() const { return mul(F[31], c.counter); }
-    int32_t M() const { return fr.weightIdxMixMod.mod(c.ruleMix); }
+    int32_t M() const {
+        if (!c.mixIndexTaken) {
+            c.mixIndex = fr.weightIdxMixMod.mod(c.ruleMix);
+            c.mixIndexTaken = true;
+        }
+        return c.mixIndex;
+    }
     int32_t L(int32_t s) const { return mul(weightAt(p, fr, s), c.weightScale); }
     int32_t G() const { return mul(F[11], c.val) ^ F[386]; }
     int32_t P() const { return mul(F[8] ^ c.val ^ c.cA, rs.chkMainOff); }
@@ -123,7 +133,9 @@ struct NbHash {
         return L(add(w2, cc, xx, c.ifWeight));
     }
 
-    void ordinaryHit(bool chained) {
+    // Inlined: called for most neighbours of an updated cell, and a call
+    // would pass the cell's values through memory.
+    [[gnu::always_inline]] void ordinaryHit(bool chained) {
         const int32_t w = ordinaryWeight(chained);
         const int32_t h = fr.nbHashMod.mod(add(G(), c.score, w, P()));
         c.val = V(h);
@@ -131,7 +143,7 @@ struct NbHash {
     }
 
     // One centre visit: A with the second O-weight row, B with the first.
-    void centre(bool visitB, bool chained, int32_t centreValue, int32_t nbOnes) {
+    [[gnu::always_inline]] void centre(bool visitB, bool chained, int32_t centreValue, int32_t nbOnes) {
         c.val = add(c.val, mul(F[311], nbOnes));
         c.counter = add(c.counter, mul(F[312], nbOnes));
         if (F[32] == 1) rs.OrxVal32 = test(centreValue);

@@ -60,9 +60,13 @@ public:
 private:
     __extension__ typedef unsigned __int128 U128;
     static uint32_t mag(int32_t a) { return a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a); }
+    // One test for both divisors that can raise (0 and -1, that is d + 1
+    // being 0 or 1), the rest only for them.
     void check(int32_t a) const {
-        if (d_ == 0) raise(ErrDivZero);
-        if (d_ == -1 && a == INT32_MIN) raise(ErrOverflow);
+        if (__builtin_expect(static_cast<uint32_t>(d_) + 1u <= 1u, 0)) {
+            if (d_ == 0) raise(ErrDivZero);
+            if (a == INT32_MIN) raise(ErrOverflow);
+        }
     }
     uint32_t magMod(uint32_t ua) const {
         const uint64_t low = m_ * ua;

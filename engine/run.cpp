@@ -146,13 +146,36 @@ void copyPlaneBytes(CellPlane& dst, const CellPlane& src, int32_t count) {
 
 } // namespace
 
+namespace {
+bool sameSize(const Surface& a, const Surface& b) { return a.width() == b.width() && a.height() == b.height(); }
+} // namespace
+
+// While the memory bitmap has the canvas size, the block copies are done
+// without copying: the cleared canvas copied into it is its background
+// colour everywhere, and the copy back is a swap of the two buffers (the
+// memory bitmap then holds the cleared canvas, which the next head of a
+// generation fills again). A canvas resized during the run takes the copies.
 void ClearIntoMemory(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
+    Surface& mem = *rs.MemBmp;
     canvas.cls();
-    rs.MemBmp->copyFrom(canvas);
+    if (sameSize(mem, canvas)) {
+        mem.fill(canvas.backColor());
+    } else {
+        mem.copyFrom(canvas);
+    }
 }
 
-void MemoryToCanvas(Program& p, RunState& rs) { canvasForm(p).surface()->copyFrom(*rs.MemBmp); }
+void MemoryToCanvas(Program& p, RunState& rs) {
+    Surface& canvas = *canvasForm(p).surface();
+    Surface& mem = *rs.MemBmp;
+    if (sameSize(mem, canvas)) {
+        canvas.pixels().swap(mem.pixels());
+        canvas.touch();
+    } else {
+        canvas.copyFrom(mem);
+    }
+}
 
 void CellScanGeneration(Program& p, RunState& rs) {
     const int32_t colLimit = idiv(rs.CanvasW, p.Fine[308]);

@@ -26,6 +26,8 @@ struct RunState {
 
     // ---- counted ------------------------------------------------------------
     int32_t Gen = 0;
+    // The cells of the last scan that took the full update (for the benchmark).
+    int64_t UpdatedCells = 0;
 
     // ---- snapshot: canvas and derived values -------------------------------------
     int32_t CanvasW = 0, CanvasH = 0;

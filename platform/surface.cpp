@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "platform/arith.h"
 
@@ -39,8 +41,18 @@ void Surface::resize(int width, int height) {
     touch();
 }
 
-void Surface::cls() {
-    std::fill(pix_.begin(), pix_.end(), back_);
+void Surface::cls() { fill(back_); }
+
+// Writes 64-byte blocks: a plain loop stores one pixel at a time, which takes
+// several times as long on a large canvas every generation.
+void Surface::fill(int32_t colour) {
+    int32_t block[16];
+    std::fill(std::begin(block), std::end(block), colour);
+    int32_t* d = pix_.data();
+    const size_t n = pix_.size();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(d + i, block, sizeof block);
+    for (; i < n; ++i) d[i] = colour;
     touch();
 }
 

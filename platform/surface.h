@@ -36,6 +36,8 @@ public:
 
     // The whole image becomes the background colour.
     void cls();
+    // The whole image becomes the given colour.
+    void fill(int32_t colour);
     // A dot of the pen width.
     void pset(double x, double y, int32_t colour);
     void line(double x1, double y1, double x2, double y2, int32_t colour);

@@ -216,6 +216,38 @@ TEST_F(Slots, ZeroModulusEndsAtFirstPassEvenWithoutKernel) {
     EXPECT_EQ(errorOf([&] { pass(); }), cx::ErrOverflow);
 }
 
+// A generation whose slots read only the centre cells takes only those: for
+// every selector value of a plain slot and of a fold slot, the pass gives
+// what it gives with all 27 cells taken, and the values that read around
+// the centre are told apart.
+TEST_F(Slots, CentreOnlyGenerationsGiveTheFullResults) {
+    int around = 0;
+    for (int sel : {17, 86}) {
+        for (int32_t k = -2; k <= 160; ++k) {
+            SetUp();
+            r.p.Fine[sel] = k;
+            if (sel == 86) r.p.Fine[87] = k; // the fold 21 on slot 20
+            auto& scan = r.s();
+            const bool reads = scan.slotsAround;
+            around += reads;
+            cx::OrxSlots(scan, X, Y);
+            const int32_t v17 = r.rs.OrxVal17, v86 = r.rs.OrxVal86;
+            keepAll();
+            scan.slotsAround = true;
+            cx::OrxSlots(scan, X, Y);
+            EXPECT_EQ(v17, r.rs.OrxVal17) << sel << " " << k;
+            EXPECT_EQ(v86, r.rs.OrxVal86) << sel << " " << k;
+            if (k == 2 || k == 3 || k == 144 || k == 155) {
+                EXPECT_FALSE(reads) << k;
+            }
+            if (k == 4 || k == 17 || k == 94 || k == 136) {
+                EXPECT_TRUE(reads) << k;
+            }
+        }
+    }
+    EXPECT_GT(around, 100);
+}
+
 // ---- the morph selects --------------------------------------------------------------
 
 namespace {
