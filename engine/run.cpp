@@ -53,7 +53,7 @@ void recreatePlanes(Program& p) {
     Form& canvas = canvasForm(p);
     const int32_t w = canvasSide(canvas.scaleWidth());
     const int32_t h = canvasSide(canvas.scaleHeight());
-    const int m = 180;
+    const int m = 180; // the planes' margin
     CellPlane* planes[] = {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.CellRegion};
     CellPlane fresh[std::size(planes)];
     for (size_t i = 0; i < std::size(planes); ++i)

@@ -29,6 +29,7 @@ int fileErrorFor(int e) {
     case EPERM:
     case EROFS: return ErrPermissionDenied;
     case ENOSPC: return ErrDiskFull;
+    case ENAMETOOLONG: return ErrBadFileNumber; // "Bad file name or number"
     default: return ErrPathFileAccess;
     }
 }

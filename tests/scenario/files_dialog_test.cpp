@@ -98,6 +98,39 @@ TEST_F(Dialog, TypedNamesThatCannotBeSavedAreRefused) {
     EXPECT_EQ(fileLines(myFiles() + "/new.ilf").size(), 726u);
 }
 
+// Every name a folder entry may hold saves through "Save As", opens from the
+// list and is deleted from it: "\\" is an ordinary character, and a name of
+// 255 bytes leaves room for no suffix, so the save's temporary file has a
+// name of its own.
+TEST_F(Dialog, EveryLegalNameSavesOpensAndDeletes) {
+    for (const std::string& name : {std::string("back\\slash.ilf"), std::string(251, 'n') + ".ilf",
+                                   std::string("caf\xc3\xa9 *.ilf")}) {
+        SCOPED_TRACE(name);
+        const std::string path = myFiles() + "/" + name;
+        p.setFine(295, 4);
+        save(myFiles() + "/other.ilf");
+        p.setFine(295, 3);
+        type(name);
+        EXPECT_EQ(run("click Command1\nmessages\nget Command1 caption\nget Form2 caption\n"),
+                  "(none)\nSaved As\n" + name + "\n");
+        EXPECT_EQ(fileLines(path).size(), 726u);
+        select("other.ilf");
+        EXPECT_EQ(run("click File1\nat 1 click cmdStart\nclick Command2\nmessages\nfine 295\n"), "(none)\n4\n");
+        // a click on the name chooses it; Open loads it
+        select(name);
+        EXPECT_EQ(run("click File1\nvar CurrentFile\nat 1 click cmdStart\nclick Command2\nmessages\nfine 295\nget Form2 caption\n"),
+                  path + "\n(none)\n3\n" + name + "\n");
+        // a double click loads it as well
+        EXPECT_EQ(run("at 1 click cmdStart\ndblclick File1\nmessages\nfine 295\n"), "(none)\n3\n");
+        run("click File1\nanswer yes\nclick Command5\n");
+        EXPECT_EQ(messages(), "Delete \"" + path + "\"?\n");
+        EXPECT_FALSE(fs::exists(path));
+        fs::remove(myFiles() + "/other.ilf");
+    }
+    // nothing else is left in the folder: no temporary file
+    EXPECT_TRUE(fs::is_empty(myFiles()));
+}
+
 // A click chooses the current file; "Open" loads it and shows its name.
 TEST_F(Dialog, AClickedFileIsTheOneOpened) {
     settingsWithZoom("a.ilf", 3);
