@@ -19,6 +19,15 @@ using Edits = std::vector<std::pair<int, std::string>>;
 const std::vector<std::string> TwoShapes = {"1", "0", "60", "20", "10", "20", "65535", "65535",
                                             "1", "2", "90", "80", "70", "50", "255", "255"};
 
+// A file that must fail to load: what it is, its lines, and the message.
+struct FailCase {
+    std::string what;
+    Edits edits;
+    size_t keep;
+    std::vector<std::string> after;
+    std::string message;
+};
+
 class Load : public filestest::FilesTest {
 protected:
     void SetUp() override {
@@ -51,6 +60,23 @@ protected:
             return d.run("at 1 echo started\nat 1 click cmdStart\ncall TryDummy\n") == "started\n";
         }
     };
+
+    // Each file fails with its message and changes nothing, from a state
+    // that every line of these files would change.
+    void expectEachFailsAndChangesNothing(const std::vector<FailCase>& cases) {
+        run("resize Form2 200 100\ndown Form2 1 0 10 10\nup Form2 1 0 100 10\n");
+        for (int n = 0; n < cx::FineCount; ++n)
+            if (!cx::isFlagParam(n) && !cx::isSwatch(n)) p.setFine(n, 3);
+        for (const FailCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string path = write(c.edits, c.keep, c.after);
+            p.CurrentFile = path;
+            const std::string before = filestest::fingerprint(p);
+            loadFailing(path);
+            EXPECT_EQ(messages(), c.message + "\n");
+            EXPECT_EQ(filestest::fingerprint(p), before);
+        }
+    }
 
     std::vector<std::string> baseLines;
 };
@@ -244,14 +270,6 @@ TEST_F(Load, AnotherLineAfterTheValuesSkipsTheDrawing) {
     }
 }
 
-struct FailCase {
-    std::string what;
-    Edits edits;
-    size_t keep;
-    std::vector<std::string> after;
-    std::string message;
-};
-
 // A file that cannot be read to its end, or holds a value that cannot be
 // applied, shows the failure's text and changes nothing: no setting, no
 // canvas size, no drawing, no drawing file; no run starts.
@@ -266,7 +284,7 @@ TEST_F(Load, AFileThatFailsChangesNothing) {
         v.insert(v.begin(), "\"#Draw\"");
         return v;
     };
-    const FailCase cases[] = {
+    expectEachFailsAndChangesNothing({
         {"text for a number", {{600, "abc"}}, 726, {}, "Type mismatch"},
         {"a box value of 3", {{43, "3"}}, 726, {}, "Invalid procedure call or argument"},
         {"a back style of 2", {{192, "2"}}, 726, {}, "Invalid procedure call or argument"},
@@ -280,20 +298,7 @@ TEST_F(Load, AFileThatFailsChangesNothing) {
         {"the end inside a record", {}, 726, marked(cut), "Input past end of file"},
         {"a record colour that is no number", {}, 726, marked(badColour), "Type mismatch"},
         {"a record point beyond single precision", {}, 726, marked(farPoint), "Overflow"},
-    };
-    // a state that every line of these files would change
-    run("resize Form2 200 100\ndown Form2 1 0 10 10\nup Form2 1 0 100 10\n");
-    for (int n = 0; n < cx::FineCount; ++n)
-        if (!cx::isFlagParam(n) && !cx::isSwatch(n)) p.setFine(n, 3);
-    for (const FailCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = write(c.edits, c.keep, c.after);
-        p.CurrentFile = path;
-        const std::string before = filestest::fingerprint(p);
-        loadFailing(path);
-        EXPECT_EQ(messages(), c.message + "\n");
-        EXPECT_EQ(filestest::fingerprint(p), before);
-    }
+    });
 }
 
 // Every Start reads the weight rows' captions strictly and converts them to
@@ -305,7 +310,7 @@ TEST_F(Load, ALineThatWouldFailEveryStartFailsTheLoad) {
     std::vector<std::string> commaInRecord = TwoShapes;
     commaInRecord[3] = "20,5";
     commaInRecord.insert(commaInRecord.begin(), "\"#Draw\"");
-    const FailCase cases[] = {
+    expectEachFailsAndChangesNothing({
         {"a text on a caption-only line", {{280, "x1"}}, 726, {}, "Type mismatch"},
         {"an empty caption-only line", {{296, ""}}, 726, {}, "Type mismatch"},
         {"a caption-only number beyond 32 bits", {{289, "3000000000"}}, 726, {}, "Overflow"},
@@ -320,19 +325,7 @@ TEST_F(Load, ALineThatWouldFailEveryStartFailsTheLoad) {
         {"a comma on a palette line", {{24, "255,0"}}, 726, {}, "Type mismatch"},
         {"a comma on a box line", {{43, "1,"}}, 726, {}, "Type mismatch"},
         {"a comma in a drawing record", {}, 726, commaInRecord, "Type mismatch"},
-    };
-    run("resize Form2 200 100\ndown Form2 1 0 10 10\nup Form2 1 0 100 10\n");
-    for (int n = 0; n < cx::FineCount; ++n)
-        if (!cx::isFlagParam(n) && !cx::isSwatch(n)) p.setFine(n, 3);
-    for (const FailCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = write(c.edits, c.keep, c.after);
-        p.CurrentFile = path;
-        const std::string before = filestest::fingerprint(p);
-        loadFailing(path);
-        EXPECT_EQ(messages(), c.message + "\n");
-        EXPECT_EQ(filestest::fingerprint(p), before);
-    }
+    });
 }
 
 // The readings that harm nothing stay: numbers in any form the caption
