@@ -1,3 +1,5 @@
+// The limit on one large buffer and the size test every such allocation
+// passes first.
 #include "platform/buffers.h"
 
 #include <limits>
@@ -9,7 +11,6 @@ size_t limit = 0;
 } // namespace
 
 void setBufferLimit(size_t bytes) { limit = bytes; }
-size_t bufferLimit() { return limit; }
 
 void checkBufferSize(size_t count, size_t size) {
     if (size != 0 && count > std::numeric_limits<std::ptrdiff_t>::max() / size) raise(ErrOutOfMemory);

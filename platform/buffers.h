@@ -16,7 +16,6 @@ namespace cx {
 // The largest buffer, in bytes, that newBuffer allocates; 0 (the default)
 // sets no limit of its own.
 void setBufferLimit(size_t bytes);
-size_t bufferLimit();
 
 // Raises Out of memory when `count` elements of `size` bytes are more than
 // the limit or than memory can be asked for.

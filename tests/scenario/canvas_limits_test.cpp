@@ -36,7 +36,7 @@ long peakResidentKiB() {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true; // slow, and its memory is not the program's
+constexpr bool Sanitized = true; // slow, and with memory of its own
 #else
 constexpr bool Sanitized = false;
 #endif
@@ -67,10 +67,12 @@ TEST_F(CanvasLimits, TheCanvasIsAtMost8192PixelsASide) {
     d.run(std::string("at ") + (Sanitized ? "1" : "2") + " click cmdStart\nclick cmdStart\n");
     EXPECT_EQ(d.run("messages\nbounds CellNow\nbounds CellPrev2\nbounds CellRegion\n"),
               "(none)\n-180 8372 -180 8372\n-180 8372 -180 8372\n-180 8372 -180 8372\n");
-    if (Sanitized) GTEST_SKIP() << "resident memory is measured without the sanitizers";
-    const long peak = peakResidentKiB();
-    ASSERT_GT(peak, 0);
-    EXPECT_LT(peak, 1L << 20) << "peak resident memory " << peak << " KiB";
+    // the sanitizers' own memory is not the program's
+    if (!Sanitized) {
+        const long peak = peakResidentKiB();
+        ASSERT_GT(peak, 0);
+        EXPECT_LT(peak, 1L << 20) << "peak resident memory " << peak << " KiB";
+    }
 }
 
 // An idle resize whose image or DrawGrid cannot be had: the message, and the
