@@ -1,5 +1,6 @@
 #include "canvas/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -56,6 +57,8 @@ float radiusToPrev(const Program& p) {
 } // namespace
 
 std::string drawFilePath(const Program& p) { return joinPath(p.programFolder, "draw.dat"); }
+
+int32_t canvasSide(double pixels) { return std::min(toInt32(pixels), MaxCanvasSide); }
 
 void Form2_Load(Program& p) {
     Form& f = p.f2.form;
@@ -117,7 +120,7 @@ void Form2_Resize(Program& p) {
     }
     Form& f = canvasForm(p);
     // the drawing stays visible, but the plane starts empty at the new size
-    p.DrawGrid.createBounds(-180, toInt32(f.scaleWidth() + 180), -180, toInt32(f.scaleHeight() + 180));
+    p.DrawGrid.create(canvasSide(f.scaleWidth()), canvasSide(f.scaleHeight()));
 }
 
 void Form2_MouseDown(Program& p, int button, int shift, float x, float y) {
@@ -261,6 +264,7 @@ void Form2_MouseUp(Program& p, int button, int shift, float x, float y) {
 void wireCanvas(Program& p) {
     Form& f = p.f2.form;
     f.setLoaded(false);
+    f.setMaxInnerSize(MaxCanvasSide, MaxCanvasSide);
     f.onLoad = [&p] { Form2_Load(p); };
     f.onUnload = [&p] { Form2_Unload(p); };
     f.onKeyPress = [&p](int ascii) { Form2_KeyPress(p, ascii); };

@@ -15,6 +15,13 @@ void wireCanvas(Program& p);
 // program changes it.
 constexpr const char* CanvasDesignCaption = "Cerulox";
 constexpr double CanvasDesignWidth = 4890, CanvasDesignHeight = 3270; // twips
+// The largest inner size of the canvas window, in pixels a side. The
+// window, its image, DrawGrid and a run's planes all hold to it, whichever
+// way the size was set: a run on a canvas this large stays under 1 GB.
+constexpr int MaxCanvasSide = 8192;
+// A side of the canvas's inner size in whole pixels, held to MaxCanvasSide.
+int32_t canvasSide(double pixels);
+
 // The canvas window, loaded (and placed by its Load handler) when it was not.
 Form& canvasForm(Program& p);
 // The canvas window's close: releases it; the next use loads it again.

@@ -337,6 +337,8 @@ void QtFront::syncAction(const MenuItem& m) {
 void QtFront::buildCanvasWindow() {
     Form& form = p_.f2.form;
     canvas_ = new CanvasWindow(*this, form);
+    // the user cannot drag the canvas beyond the largest size it may take
+    if (form.maxInnerWidth() > 0) canvas_->setMaximumSize(form.maxInnerWidth(), form.maxInnerHeight());
     observeForm(form, canvas_);
 }
 

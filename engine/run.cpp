@@ -2,6 +2,7 @@
 // generation loop to its normal end or its error exit.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -22,8 +23,8 @@ namespace {
 void createMemoryBitmap(Program& p, RunState& rs) {
     Form& canvas = canvasForm(p);
     rs.MemDC = std::make_unique<MemoryDC>();
-    const int32_t w = toInt32(canvas.scaleWidth());
-    const int32_t h = toInt32(canvas.scaleHeight());
+    const int32_t w = canvasSide(canvas.scaleWidth());
+    const int32_t h = canvasSide(canvas.scaleHeight());
     rs.MemBmp = std::make_unique<Surface>(w, h, canvas.surface()->backColor());
     rs.MemDC->selected = rs.MemBmp.get();
 }
@@ -44,17 +45,24 @@ void midiSetUp(Program& p, RunState& rs) {
 }
 
 // Every plane but DrawGrid starts empty at the canvas size; DrawGrid keeps
-// its drawing and follows the canvas size only where they differ.
+// its drawing and follows the canvas size only where they differ. Every
+// plane that needs new memory gets it before any plane changes, so a canvas
+// too large for memory ends the run with Out of memory and leaves the
+// planes as they were; a plane of the right size is only cleared.
 void recreatePlanes(Program& p) {
     Form& canvas = canvasForm(p);
-    const int32_t w = toInt32(canvas.scaleWidth());
-    const int32_t h = toInt32(canvas.scaleHeight());
-    for (CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.CellRegion}) {
-        pl->clear();
-        pl->create(w, h);
+    const int32_t w = canvasSide(canvas.scaleWidth());
+    const int32_t h = canvasSide(canvas.scaleHeight());
+    const int m = 180; // the planes' margin
+    CellPlane* planes[] = {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.CellRegion};
+    CellPlane fresh[std::size(planes)];
+    for (size_t i = 0; i < std::size(planes); ++i)
+        if (!planes[i]->hasBounds(-m, w + m, -m, h + m)) fresh[i].create(w, h, m);
+    if (!p.DrawGrid.hasBounds(-m, w + m, -m, h + m)) p.DrawGrid.reshape(-m, w + m, -m, h + m);
+    for (size_t i = 0; i < std::size(planes); ++i) {
+        if (planes[i]->hasBounds(-m, w + m, -m, h + m)) planes[i]->create(w, h, m);
+        else *planes[i] = std::move(fresh[i]);
     }
-    if (!p.DrawGrid.sameBounds(p.CellNow))
-        p.DrawGrid.reshape(p.CellNow.xmin(), p.CellNow.xmax(), p.CellNow.ymin(), p.CellNow.ymax());
 }
 
 // Seeding by the drawing switch: unticked seeds; ticked seeds only when

@@ -79,6 +79,14 @@ void Dir1_DblClick(Program& p) {
     d.setPath(next);
 }
 
+// Shows why a typed name cannot be written; true when it was refused.
+bool refusedName(Program& p, const std::string& name, const std::string& ext) {
+    const std::string why = typedNameRefusal(name, ext);
+    if (why.empty()) return false;
+    p.msgBox(why, MbOkOnly, "");
+    return true;
+}
+
 void Drive1_Click(Program& p) {
     if (!p.f3.Drive1->selected().empty()) Drive1_Change(p);
 }
@@ -87,7 +95,61 @@ void Drive1_Click(Program& p) {
 
 bool isBareName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    return name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+namespace {
+
+bool isUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // the bytes that follow the lead byte, and the bits it carries
+        size_t more;
+        uint32_t code;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            code = lead & 0x07;
+        } else {
+            return false; // a continuation byte, or the lead of an overlong or too large form
+        }
+        if (text.size() - i <= more) return false;
+        for (size_t k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        // overlong three- and four-byte forms, surrogates, beyond U+10FFFF
+        if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || (code >= 0xD800 && code <= 0xDFFF) ||
+            code > 0x10FFFF)
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string typedNameRefusal(const std::string& name, const std::string& ext) {
+    if (name.find('/') != std::string::npos || name == "." || name == "..")
+        return "File names may not contain folders (\"/\", \".\" or \"..\").";
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) return "File names may not contain control characters.";
+    }
+    if (!isUtf8(name)) return "File names must be UTF-8 text.";
+    if (name == ext) return "Type a name before \"" + ext + "\".";
+    return {};
 }
 
 std::string inFolder(const std::string& folder, const std::string& name) {
@@ -156,9 +218,11 @@ void Command1_Click(Program& p) {
     DialogWindow& d = p.f3;
     focusBack(p);
     const std::string name = d.Text1->text();
-    if (name == ".ilf") return;
-    // a name with another extension, or one that names a folder, is replaced
-    if (!endsWithExt(name, ".ilf") || !isBareName(name)) {
+    // a name that cannot be a settings file of this folder: the message says
+    // why, and the name stays for the user to mend
+    if (refusedName(p, name, ".ilf")) return;
+    // a name with another extension is replaced
+    if (!endsWithExt(name, ".ilf")) {
         d.Text1->setText(".ilf");
         return;
     }
@@ -220,8 +284,8 @@ void Command4_Click(Program& p) {
         d.Text1->setText(".bmp");
         return;
     }
-    if (name == ".bmp") return;
-    if (!endsWithExt(name, ".bmp") || !isBareName(name)) {
+    if (refusedName(p, name, ".bmp")) return;
+    if (!endsWithExt(name, ".bmp")) {
         d.Text1->setText(".bmp");
         return;
     }

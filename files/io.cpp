@@ -49,18 +49,8 @@ FileGuard::~FileGuard() {
     }
 }
 
-namespace {
-
-std::string tempPathFor(const std::string& path) {
-    const std::string dir = dirName(path);
-    const std::string name = "." + baseName(path) + ".saving";
-    return dir.empty() ? name : joinPath(dir, name);
-}
-
-
-} // namespace
-
-void replaceFile(const std::string& pathIn, const std::function<void(const std::string& temp)>& write) {
+void replaceFile(const std::string& pathIn, const std::function<void(const std::string& temp)>& write,
+                 const std::function<void()>& beforeRename) {
     namespace fs = std::filesystem;
     std::error_code ec;
     // a link is written through, as opening it for output would
@@ -73,11 +63,14 @@ void replaceFile(const std::string& pathIn, const std::function<void(const std::
     if (folderExists(path)) raise(ErrPathFileAccess);
     const bool existed = fileExists(path);
     if (existed && ::access(path.c_str(), W_OK) != 0) raise(ErrPermissionDenied);
-    const std::string temp = tempPathFor(path);
+    // a name of its own rather than one made from the file's name, which
+    // could be longer than a folder entry may be
+    const std::string temp = makeTempFile(dirName(path));
     try {
         write(temp);
         // the new file keeps the old one's permissions
         if (existed) fs::permissions(temp, fs::status(path, ec).permissions(), ec);
+        if (beforeRename) beforeRename();
         if (std::rename(temp.c_str(), path.c_str()) != 0) raise(fileErrorFor(errno));
     } catch (...) {
         std::remove(temp.c_str());
@@ -85,15 +78,19 @@ void replaceFile(const std::string& pathIn, const std::function<void(const std::
     }
 }
 
-void replaceSeqFile(Program& p, const std::string& path, const std::function<void(int number)>& write) {
-    replaceFile(path, [&](const std::string& temp) {
-        const int n = p.files.freeFile();
-        FileGuard guard(p.files, n);
-        p.files.open(temp, FileMode::Output, n);
-        write(n);
-        // closing reports a write that did not reach the disk
-        p.files.close(n);
-    });
+void replaceSeqFile(Program& p, const std::string& path, const std::function<void(int number)>& write,
+                    const std::function<void()>& beforeRename) {
+    replaceFile(
+        path,
+        [&](const std::string& temp) {
+            const int n = p.files.freeFile();
+            FileGuard guard(p.files, n);
+            p.files.open(temp, FileMode::Output, n);
+            write(n);
+            // closing reports a write that did not reach the disk
+            p.files.close(n);
+        },
+        beforeRename);
 }
 
 } // namespace cx::io

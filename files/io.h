@@ -38,12 +38,16 @@ private:
     int number_;
 };
 
-// Writes `path` through a temporary file in the same folder, which is renamed
-// over it once everything is written and closed. When anything fails the
-// temporary file is removed, the old file stays as it was and the error is
-// raised again. `write` gets the path to write to.
-void replaceFile(const std::string& path, const std::function<void(const std::string& temp)>& write);
+// Writes `path` through a temporary file of its own, hidden and short-named,
+// in the same folder, which is renamed over it once everything is written
+// and closed. When anything fails the temporary file is removed, the old
+// file stays as it was and the error is raised again. `write` gets the path
+// to write to; `beforeRename`, when given, runs once the temporary file is
+// complete, and its failure too leaves the old file.
+void replaceFile(const std::string& path, const std::function<void(const std::string& temp)>& write,
+                 const std::function<void()>& beforeRename = {});
 // The same for a sequential file of the program: `write` gets its number.
-void replaceSeqFile(Program& p, const std::string& path, const std::function<void(int number)>& write);
+void replaceSeqFile(Program& p, const std::string& path, const std::function<void(int number)>& write,
+                    const std::function<void()>& beforeRename = {});
 
 } // namespace cx::io

@@ -23,7 +23,7 @@ using io::Value;
 // No window is larger than a screen: a size beyond 8192 pixels (an outer
 // size in twips) is held there, so a damaged file cannot make the canvas
 // and its planes take all memory.
-constexpr double LargestWindowTwips = 8192 * TwipsPerPixel;
+constexpr double LargestWindowTwips = MaxCanvasSide * TwipsPerPixel;
 
 // One line, converted and checked, ready to be applied.
 struct Ready {
@@ -43,6 +43,16 @@ bool fails(const ilf::Check& c, double x) {
     case ilf::Check::IsZero: return x == 0;
     }
     return false;
+}
+
+// Every Start reads the captions of the weight rows, strictly (a text that
+// is no number is Type mismatch) and converted to 32 bits (Overflow), and
+// the neighbour offsets likewise. A line that becomes a caption must hold
+// what those readings accept, or every later Start would fail on it: a
+// number that converts to 32 bits. Anything else fails the load here.
+void checkCaption(const std::string& caption) {
+    if (!isNumeric(caption)) raise(ErrTypeMismatch);
+    toInt32(readStrict(caption));
 }
 
 Value numberValue(double v) {
@@ -77,8 +87,12 @@ Ready prepare(Program& p, const Line& l, Value v) {
             r.number = toInt32(c.substitute);
             r.caption = numText(r.number);
         }
+        if (l.kind == LineKind::Param) checkCaption(r.caption);
         break;
-    case LineKind::CaptionOnly: r.caption = v.printed(); break;
+    case LineKind::CaptionOnly:
+        r.caption = v.printed();
+        checkCaption(r.caption);
+        break;
     case LineKind::Check:
         r.small = toInt16(v.asNumber());
         if (r.small < 0 || r.small > 2) raise(ErrInvalidCall);
@@ -122,13 +136,9 @@ void apply(Program& p, const Ready& r) {
     case LineKind::BackColour: p.f1.lblfine[l.index].setBackColor(r.number); break;
     case LineKind::BackStyle: ilf::lineLabel(p, l).setBackStyle(r.small); break;
     case LineKind::Var: ilf::varRef(p, l.var, l.index) = r.number; break;
-    // a new size runs the canvas window's resize handling
+    // the canvas size is set before every other line (resizeCanvas)
     case LineKind::CanvasHeight:
-        if (!r.drop) canvasForm(p).setHeight(r.size);
-        break;
-    case LineKind::CanvasWidth:
-        if (!r.drop) canvasForm(p).setWidth(r.size);
-        break;
+    case LineKind::CanvasWidth: break;
     }
 }
 
@@ -190,6 +200,22 @@ Contents readSettings(Program& p, const std::string& path) {
     return c;
 }
 
+// Gives the canvas window the stored size, height and width at once; a new
+// size runs the canvas window's resize handling. Its new image and DrawGrid
+// are the only memory a load asks for: a size that cannot have them raises
+// Out of memory and the canvas keeps its size, image and DrawGrid.
+void resizeCanvas(Program& p, const Contents& c) {
+    const Ready *height = nullptr, *width = nullptr;
+    for (const Ready& r : c.lines) {
+        if (r.drop) continue;
+        if (r.line->kind == LineKind::CanvasHeight) height = &r;
+        if (r.line->kind == LineKind::CanvasWidth) width = &r;
+    }
+    if (!height && !width) return;
+    Form& f = canvasForm(p);
+    f.setSize(width ? width->size : f.width(), height ? height->size : f.height());
+}
+
 } // namespace
 
 void TryDummy(Program& p) {
@@ -200,12 +226,21 @@ void TryDummy(Program& p) {
     try {
         p.files.closeAll();
         const Contents c = readSettings(p, p.CurrentFile);
+        // The two steps that can still fail come first: the new drawing file
+        // and the canvas size. The canvas takes its size once the new file is
+        // written and before it replaces the old one, so that a failure of
+        // either leaves both as they were.
         if (c.restoreDrawing) {
             // the drawing file holds exactly the embedded records
-            io::replaceSeqFile(p, drawFilePath(p), [&](int d) {
-                for (const ShapeRecord& r : c.shapes)
-                    for (const std::string& v : r) p.files.writeLine(d, Value::of(v).printed());
-            });
+            io::replaceSeqFile(
+                p, drawFilePath(p),
+                [&](int d) {
+                    for (const ShapeRecord& r : c.shapes)
+                        for (const std::string& v : r) p.files.writeLine(d, Value::of(v).printed());
+                },
+                [&] { resizeCanvas(p, c); });
+        } else {
+            resizeCanvas(p, c);
         }
         for (const Ready& r : c.lines) apply(p, r);
         if (c.restoreDrawing) {

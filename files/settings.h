@@ -46,8 +46,13 @@ void mnuRndOpen_Click(Program& p);
 // ---- helpers shared by the file commands ----------------------------------------------
 // True when the last four characters of a name are exactly ext (".ilf").
 bool endsWithExt(const std::string& name, const std::string& ext);
+// Why the dialog does not write a typed name ending in ext, or nothing when
+// it may: a name with a folder in it ("/", ".", ".."), one with a control
+// character (0..31, 127), one that is not UTF-8, and the bare extension.
+std::string typedNameRefusal(const std::string& name, const std::string& ext);
 // True for a bare file name: no folder part, not "." or "..", so that joined
-// to a folder it names a file inside that folder.
+// to a folder it names a file inside that folder. Any other byte, "\"
+// included, is an ordinary character of a name.
 bool isBareName(const std::string& name);
 // A name joined to a folder; a name that is not bare gives the folder itself,
 // which no file command acts on.

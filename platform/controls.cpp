@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 
 #include "platform/arith.h"
 #include "platform/surface.h"
@@ -188,12 +190,33 @@ void Form::move(double l, double t) {
 
 void Form::setSize(double w, double h) {
     if (w < 0 || h < 0) raise(ErrInvalidCall);
+    if (maxInnerW_ > 0) w = std::min(w, (maxInnerW_ + chromeW_) * TwipsPerPixel);
+    if (maxInnerH_ > 0) h = std::min(h, (maxInnerH_ + chromeH_) * TwipsPerPixel);
     if (w == width_ && h == height_) return;
+    const double oldW = width_, oldH = height_;
+    // the image at the new size is made before anything changes; the old one
+    // is kept until the Resize handling has run
+    std::optional<Surface> oldImage;
     width_ = w;
     height_ = h;
-    syncSurface();
-    notify(Prop::Geometry);
-    if (onResize) onResize();
+    try {
+        if (surface_ && (surface_->width() != imageWidth() || surface_->height() != imageHeight())) {
+            Surface image = surface_->resized(imageWidth(), imageHeight());
+            oldImage = std::exchange(*surface_, std::move(image));
+        }
+        notify(Prop::Geometry);
+        if (onResize) onResize();
+    } catch (const RunError& e) {
+        if (e.number() != ErrOutOfMemory) throw;
+        width_ = oldW;
+        height_ = oldH;
+        if (oldImage) {
+            *surface_ = std::move(*oldImage);
+            surface_->touch();
+        }
+        notify(Prop::Geometry);
+        throw;
+    }
 }
 
 double Form::scaleWidth() const {
@@ -225,9 +248,12 @@ void Form::enableSurface() {
     syncSurface();
 }
 
+int Form::imageWidth() const { return static_cast<int>(roundHalfEven(scaleWidth())); }
+int Form::imageHeight() const { return static_cast<int>(roundHalfEven(scaleHeight())); }
+
 void Form::syncSurface() {
     if (!surface_) return;
-    surface_->resize(static_cast<int>(roundHalfEven(scaleWidth())), static_cast<int>(roundHalfEven(scaleHeight())));
+    surface_->resize(imageWidth(), imageHeight());
 }
 
 } // namespace cx

@@ -274,7 +274,9 @@ public:
     void move(double left, double top);
     void setLeft(double l) { move(l, top_); }
     void setTop(double t) { move(left_, t); }
-    // A change of size runs the Resize handler before it returns.
+    // A change of size runs the Resize handler before it returns. A size
+    // whose image (or whose Resize handling) runs out of memory raises Out of
+    // memory and leaves the form at its old size with its old image.
     void setSize(double width, double height);
     void setWidth(double w) { setSize(w, height_); }
     void setHeight(double h) { setSize(width_, h); }
@@ -287,6 +289,10 @@ public:
     double scaleHeight() const;
     // Set the outer size from an inner size in pixels (the user's resize).
     void setInnerSize(int w, int h);
+    // The largest inner size in pixels (0: none); every size set is held to it.
+    void setMaxInnerSize(int w, int h) { maxInnerW_ = w; maxInnerH_ = h; }
+    int maxInnerWidth() const { return maxInnerW_; }
+    int maxInnerHeight() const { return maxInnerH_; }
 
     int windowState() const { return state_; }
     void setWindowState(int s); // runs the Resize handler
@@ -317,12 +323,16 @@ public:
 private:
     void registerControl(std::unique_ptr<Control> c);
     void syncSurface();
+    // The image's size: the inner size in whole pixels.
+    int imageWidth() const;
+    int imageHeight() const;
 
     std::vector<std::unique_ptr<Control>> controls_;
     std::map<std::string, std::map<int, Control*>> registry_;
     std::string caption_;
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int chromeW_ = 8, chromeH_ = 30;
+    int maxInnerW_ = 0, maxInnerH_ = 0;
     int state_ = StateNormal;
     bool loaded_ = true;
     Colour back_ = SysButtonFace, fore_ = SysButtonText, fill_ = 0;

@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
+#include <random>
 #include <unistd.h>
-#include <algorithm>
 
 #include "platform/errors.h"
 
@@ -27,6 +29,7 @@ int fileErrorFor(int e) {
     case EPERM:
     case EROFS: return ErrPermissionDenied;
     case ENOSPC: return ErrDiskFull;
+    case ENAMETOOLONG: return ErrBadFileNumber; // "Bad file name or number"
     default: return ErrPathFileAccess;
     }
 }
@@ -110,9 +113,8 @@ std::string SeqFiles::readValue(int number) {
         size_t q = line.find('"', 1);
         if (q != std::string::npos) return line.substr(1, q - 1);
     }
-    // an unquoted value ends at a comma, trailing blanks dropped
-    size_t comma = line.find(',');
-    if (comma != std::string::npos) line.erase(comma);
+    // one value a line: a comma is part of the value, which then is no
+    // number; trailing blanks are dropped
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
     return line;
 }
@@ -167,6 +169,25 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
         if (it->is_directory(ec)) out.push_back(it->path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::string makeTempFile(const std::string& folder) {
+    static std::mt19937_64 draw{std::random_device{}()};
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".cx";
+        uint64_t r = draw();
+        for (int i = 0; i < 8; ++i, r /= 36) name += Letters[r % 36];
+        const std::string path = joinPath(folder, name);
+        // created exclusively: a name that is taken is never written over
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) raise(fileErrorFor(errno));
+    }
+    raise(ErrPathFileAccess);
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

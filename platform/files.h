@@ -31,7 +31,8 @@ public:
     void writeLine(int number, const std::string& value);
     // Write a text value in double quotes as a line.
     void writeQuoted(int number, const std::string& value);
-    // Read the next value: one line, without its line end, without the
+    // Read the next value: one whole line (a comma does not end it), without
+    // its line end (CR LF or LF) and the blanks around it, and without the
     // double quotes around a quoted value. Input past end of file (62).
     std::string readValue(int number);
     bool eof(int number) const;
@@ -64,6 +65,10 @@ bool makeFolder(const std::string& path);
 std::vector<std::string> listFolder(const std::string& folder, const std::string& pattern);
 // The sub-folder names of a folder, sorted.
 std::vector<std::string> listSubfolders(const std::string& folder);
+// Creates an empty file with a short hidden name of its own (unique, and
+// only a few bytes long) in `folder`, the current folder when empty, and
+// returns its path. A folder that cannot take it raises the file error.
+std::string makeTempFile(const std::string& folder);
 // Join a folder and a bare name.
 std::string joinPath(const std::string& folder, const std::string& name);
 // The last component of a path.

@@ -1,17 +1,28 @@
 #include "platform/plane.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "platform/buffers.h"
 
 namespace cx {
 
 void CellPlane::createBounds(int xmin, int xmax, int ymin, int ymax) {
+    if (hasBounds(xmin, xmax, ymin, ymax)) {
+        std::fill(data_.begin(), data_.end(), 0);
+        return;
+    }
+    const int64_t cols = std::max<int64_t>(0, int64_t{xmax} - xmin + 1);
+    const int64_t rows = std::max<int64_t>(0, int64_t{ymax} - ymin + 1);
+    if (cols > INT_MAX) raise(ErrOutOfMemory);
+    // the new cells first: only once they exist do the bounds change
+    std::vector<uint8_t> cells = newBuffer<uint8_t>(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    data_.swap(cells);
     xmin_ = xmin;
     xmax_ = xmax;
     ymin_ = ymin;
     ymax_ = ymax;
-    stride_ = std::max(0, xmax - xmin + 1);
-    int rows = std::max(0, ymax - ymin + 1);
-    data_.assign(static_cast<size_t>(stride_) * rows, 0);
+    stride_ = static_cast<int>(cols);
 }
 
 void CellPlane::reshape(int xmin, int xmax, int ymin, int ymax) {

@@ -1,6 +1,8 @@
 // A byte plane indexed (x, y) over xmin..xmax, ymin..ymax, row after row
 // with x varying fastest. A read outside the plane gives 0 and a write
-// outside is dropped, so no index can leave the allocation.
+// outside is dropped, so no index can leave the allocation. A plane that
+// cannot be allocated raises Out of memory and keeps its old bounds and
+// cells.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,12 @@ public:
     CellPlane() = default;
     // Bounds -margin .. w + margin and -margin .. h + margin, all cells 0.
     void create(int w, int h, int margin = 180) { createBounds(-margin, w + margin, -margin, h + margin); }
+    // All cells 0 at these bounds; a plane that has them already is cleared
+    // where it lies, without a new allocation.
     void createBounds(int xmin, int xmax, int ymin, int ymax);
+    bool hasBounds(int xmin, int xmax, int ymin, int ymax) const {
+        return xmin_ == xmin && xmax_ == xmax && ymin_ == ymin && ymax_ == ymax;
+    }
     void clear() { data_.clear(); xmin_ = ymin_ = 0; xmax_ = ymax_ = -1; stride_ = 0; }
 
     int xmin() const { return xmin_; }
@@ -22,9 +29,7 @@ public:
     int ymax() const { return ymax_; }
     int stride() const { return stride_; }
     bool empty() const { return data_.empty(); }
-    bool sameBounds(const CellPlane& o) const {
-        return xmin_ == o.xmin_ && xmax_ == o.xmax_ && ymin_ == o.ymin_ && ymax_ == o.ymax_;
-    }
+    bool sameBounds(const CellPlane& o) const { return hasBounds(o.xmin_, o.xmax_, o.ymin_, o.ymax_); }
     bool inside(int x, int y) const { return x >= xmin_ && x <= xmax_ && y >= ymin_ && y <= ymax_; }
 
     uint8_t get(int x, int y) const { return inside(x, y) ? data_[offset(x, y)] : 0; }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/arith.h"
+#include "platform/buffers.h"
 
 namespace cx {
 
@@ -21,24 +22,30 @@ int rnd(double v) {
 
 Surface::Surface(int width, int height, int32_t background)
     : w_(std::max(0, width)), h_(std::max(0, height)), back_(background) {
-    pix_.assign(static_cast<size_t>(w_) * h_, back_);
-    mark_.assign(pix_.size(), 0);
+    pix_ = newBuffer<int32_t>(static_cast<size_t>(w_) * h_, back_);
+    markStride_ = (w_ + 63) / 64;
+    mark_ = newBuffer<uint64_t>(static_cast<size_t>(markStride_) * h_, 0);
+}
+
+Surface Surface::resized(int width, int height) const {
+    // the new buffers first, so that a failure leaves this image as it is
+    Surface n(width, height, back_);
+    n.fore_ = fore_;
+    n.fill_ = fill_;
+    n.fillStyle_ = fillStyle_;
+    n.drawWidth_ = drawWidth_;
+    n.drawMode_ = drawMode_;
+    n.revision_ = revision_;
+    int cw = std::min(w_, n.w_), ch = std::min(h_, n.h_);
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(pix_.begin() + static_cast<size_t>(y) * w_, cw, n.pix_.begin() + static_cast<size_t>(y) * n.w_);
+    n.touch();
+    return n;
 }
 
 void Surface::resize(int width, int height) {
-    width = std::max(0, width);
-    height = std::max(0, height);
-    if (width == w_ && height == h_) return;
-    std::vector<int32_t> n(static_cast<size_t>(width) * height, back_);
-    int cw = std::min(w_, width), ch = std::min(h_, height);
-    for (int y = 0; y < ch; ++y)
-        std::copy_n(pix_.begin() + static_cast<size_t>(y) * w_, cw, n.begin() + static_cast<size_t>(y) * width);
-    pix_.swap(n);
-    w_ = width;
-    h_ = height;
-    mark_.assign(pix_.size(), 0);
-    shape_ = 0;
-    touch();
+    if (std::max(0, width) == w_ && std::max(0, height) == h_) return;
+    *this = resized(width, height);
 }
 
 void Surface::cls() { fill(back_); }
@@ -57,9 +64,11 @@ void Surface::fill(int32_t colour) {
 }
 
 void Surface::beginShape() {
-    if (++shape_ == 0) {
-        std::fill(mark_.begin(), mark_.end(), 0);
-        shape_ = 1;
+    if (markTop_ <= markBottom_) {
+        std::fill(mark_.begin() + static_cast<ptrdiff_t>(markTop_) * markStride_,
+                  mark_.begin() + static_cast<ptrdiff_t>(markBottom_ + 1) * markStride_, 0);
+        markTop_ = 0;
+        markBottom_ = -1;
     }
     touch();
 }
@@ -68,9 +77,14 @@ void Surface::beginShape() {
 // drawn twice restores the image exactly.
 void Surface::plot(int x, int y, int32_t colour) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    uint64_t& marks = mark_[static_cast<size_t>(y) * markStride_ + static_cast<size_t>(x >> 6)];
+    const uint64_t bit = uint64_t{1} << (x & 63);
+    if (marks & bit) return;
+    marks |= bit;
+    if (markTop_ > markBottom_) markTop_ = markBottom_ = y;
+    else if (y < markTop_) markTop_ = y;
+    else if (y > markBottom_) markBottom_ = y;
     size_t i = static_cast<size_t>(y) * w_ + x;
-    if (mark_[i] == shape_) return;
-    mark_[i] = shape_;
     // invert flips the 24 colour bits only, so inverting twice gives back
     // exactly the pixel that was there
     if (drawMode_ == DrawInvert) pix_[i] = static_cast<int32_t>(static_cast<uint32_t>(pix_[i]) ^ 0xFFFFFFu);

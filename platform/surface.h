@@ -1,6 +1,7 @@
 // A persistent image of 32-bit pixels (0x00BBGGRR) with the drawing
 // operations the canvas uses. Drawing is exact and without antialiasing so
-// that what is read back is the same on every machine.
+// that what is read back is the same on every machine. An image that cannot
+// be allocated raises Out of memory and keeps its old size and pixels.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     // Change the size, keeping the pixels that lie in both sizes; new pixels
     // take the background colour.
     void resize(int width, int height);
+    // A copy at another size, as resize would leave this image.
+    Surface resized(int width, int height) const;
 
     int32_t backColor() const { return back_; }
     void setBackColor(int32_t c) { back_ = c; }
@@ -74,8 +77,12 @@ private:
 
     int w_, h_;
     std::vector<int32_t> pix_;
-    std::vector<uint32_t> mark_; // per-pixel shape stamp: one write per pixel and shape
-    uint32_t shape_ = 0;
+    // One bit a pixel, set once the shape being drawn has written it, so that
+    // a shape writes each pixel once. Only the rows between markTop_ and
+    // markBottom_ hold set bits; the next shape clears just those.
+    std::vector<uint64_t> mark_;
+    int markStride_ = 0; // words a row
+    int markTop_ = 0, markBottom_ = -1;
     int32_t back_, fore_ = 0xFFFF, fill_ = 0xFFFF;
     int fillStyle_ = FillTransparent;
     int drawWidth_ = 1;

@@ -1,6 +1,8 @@
 // The program's state: the services every handler reaches through it.
 #include "program/program.h"
 
+#include <new>
+
 #include "platform/arith.h"
 
 namespace cx {
@@ -42,6 +44,8 @@ void Program::guard(const std::function<void()>& f) {
         f();
     } catch (const RunError& e) {
         msgBox(e.what(), MbOkOnly, "");
+    } catch (const std::bad_alloc&) {
+        msgBox(errorText(ErrOutOfMemory), MbOkOnly, "");
     } catch (const std::exception& e) {
         msgBox(e.what(), MbOkOnly, "");
     }

@@ -44,26 +44,91 @@ TEST_F(Dialog, SaveRightAfterStartUpWritesTheStartUpFile) {
     EXPECT_EQ(run("focus\n"), "Form1\n");
 }
 
-// "Save As" takes a bare name ending in ".ilf"; any other name is replaced
-// by the bare extension and nothing is written.
-TEST_F(Dialog, SaveAsTakesOnlyABareSettingsName) {
+// A typed name that cannot be a file of the list's folder is refused with a
+// message that says why, and the name box keeps it for the user to mend; a
+// name without the button's extension is replaced by the bare extension, as
+// before. Either way nothing is written and nothing changes.
+TEST_F(Dialog, TypedNamesThatCannotBeSavedAreRefused) {
     fs::create_directory(myFiles() + "/sub");
-    for (const std::string name : {"noext", "x.ILF", "../up.ilf", "sub/in.ilf", "..\\back.ilf", "/tmp/abs.ilf"}) {
-        SCOPED_TRACE(name);
-        type(name);
-        run("click Command1\n");
-        EXPECT_EQ(run("get Text1 text\nget Command1 caption\nmessages\nget Form2 caption\n"),
-                  ".ilf\nSave As\n(none)\nStartUp.ilf\n");
+    const std::string folders = "File names may not contain folders (\"/\", \".\" or \"..\").";
+    const std::string control = "File names may not contain control characters.";
+    struct NameCase {
+        std::string button, name, box, message;
+    };
+    const NameCase cases[] = {
+        {"Command1", "noext", ".ilf", "(none)"},
+        {"Command1", "x.ILF", ".ilf", "(none)"},
+        {"Command1", "", ".ilf", "(none)"},
+        {"Command1", ".ilf", ".ilf", "Type a name before \".ilf\"."},
+        {"Command1", "../up.ilf", "../up.ilf", folders},
+        {"Command1", "sub/in.ilf", "sub/in.ilf", folders},
+        {"Command1", "/tmp/abs.ilf", "/tmp/abs.ilf", folders},
+        {"Command1", "..", "..", folders},
+        {"Command1", "tab\there.ilf", "tab\there.ilf", control},
+        {"Command1", "bell\x07.ilf", "bell\x07.ilf", control},
+        {"Command1", "del\x7f.ilf", "del\x7f.ilf", control},
+        {"Command1", "latin\xe9.ilf", "latin\xe9.ilf", "File names must be UTF-8 text."},
+        {"Command4", "", ".bmp", "(none)"},
+        {"Command4", "PIC.BMP", ".bmp", "(none)"},
+        {"Command4", "pic.ilf", ".bmp", "(none)"},
+        {"Command4", ".bmp", ".bmp", "Type a name before \".bmp\"."},
+        {"Command4", "../pic.bmp", "../pic.bmp", folders},
+        {"Command4", "sub/pic.bmp", "sub/pic.bmp", folders},
+        {"Command4", "line\nbreak.bmp", "line\nbreak.bmp", control},
+    };
+    const std::string settings = p.CurrentFile;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.button + " '" + c.name + "'");
+        type(c.name);
+        EXPECT_EQ(run("click " + c.button + "\nmessages\n"), c.message + "\n");
+        EXPECT_EQ(dlg().Text1->text(), c.box);
+        EXPECT_EQ(run("get Command1 caption\nget Command4 caption\nget Form2 caption\n"),
+                  "Save As\nSave Pict\nStartUp.ilf\n");
+        EXPECT_EQ(p.CurrentFile, settings);
     }
-    EXPECT_FALSE(fs::exists(folder() + "/up.ilf"));
-    EXPECT_FALSE(fs::exists(myFiles() + "/sub/in.ilf"));
-    EXPECT_FALSE(fs::exists("/tmp/abs.ilf"));
     EXPECT_EQ(listed(), "\n");
+    EXPECT_TRUE(fs::is_empty(myFiles() + "/sub"));
+    EXPECT_FALSE(fs::exists(folder() + "/up.ilf"));
+    EXPECT_FALSE(fs::exists(folder() + "/pic.bmp"));
+    EXPECT_FALSE(fs::exists("/tmp/abs.ilf"));
 
     type("new.ilf");
     EXPECT_EQ(run("click Command1\nget Command1 caption\nget Form2 caption\nget File1 items\nvar CurrentFile\n"),
               "Saved As\nnew.ilf\nnew.ilf\n" + myFiles() + "/new.ilf\n");
     EXPECT_EQ(fileLines(myFiles() + "/new.ilf").size(), 726u);
+}
+
+// Every name a folder entry may hold saves through "Save As", opens from the
+// list and is deleted from it: "\\" is an ordinary character, and a name of
+// 255 bytes leaves room for no suffix, so the save's temporary file has a
+// name of its own.
+TEST_F(Dialog, EveryLegalNameSavesOpensAndDeletes) {
+    for (const std::string& name : {std::string("back\\slash.ilf"), std::string(251, 'n') + ".ilf",
+                                   std::string("caf\xc3\xa9 *.ilf")}) {
+        SCOPED_TRACE(name);
+        const std::string path = myFiles() + "/" + name;
+        p.setFine(295, 4);
+        save(myFiles() + "/other.ilf");
+        p.setFine(295, 3);
+        type(name);
+        EXPECT_EQ(run("click Command1\nmessages\nget Command1 caption\nget Form2 caption\n"),
+                  "(none)\nSaved As\n" + name + "\n");
+        EXPECT_EQ(fileLines(path).size(), 726u);
+        select("other.ilf");
+        EXPECT_EQ(run("click File1\nat 1 click cmdStart\nclick Command2\nmessages\nfine 295\n"), "(none)\n4\n");
+        // a click on the name chooses it; Open loads it
+        select(name);
+        EXPECT_EQ(run("click File1\nvar CurrentFile\nat 1 click cmdStart\nclick Command2\nmessages\nfine 295\nget Form2 caption\n"),
+                  path + "\n(none)\n3\n" + name + "\n");
+        // a double click loads it as well
+        EXPECT_EQ(run("at 1 click cmdStart\ndblclick File1\nmessages\nfine 295\n"), "(none)\n3\n");
+        run("click File1\nanswer yes\nclick Command5\n");
+        EXPECT_EQ(messages(), "Delete \"" + path + "\"?\n");
+        EXPECT_FALSE(fs::exists(path));
+        fs::remove(myFiles() + "/other.ilf");
+    }
+    // nothing else is left in the folder: no temporary file
+    EXPECT_TRUE(fs::is_empty(myFiles()));
 }
 
 // A click chooses the current file; "Open" loads it and shows its name.
@@ -117,14 +182,6 @@ TEST_F(Dialog, DeleteLeavesOtherFilesAlone) {
 TEST_F(Dialog, SavePictWritesTheCanvasAsABitmap) {
     run("down Form2 1 2 10 10\nup Form2 1 2 40 30\n");
     const std::string settings = p.CurrentFile;
-    for (const std::string name : {"", ".bmp", "PIC.BMP", "pic.ilf", "../pic.bmp", "sub/pic.bmp"}) {
-        SCOPED_TRACE("'" + name + "'");
-        type(name);
-        EXPECT_EQ(run("click Command4\nget Text1 text\nget Command4 caption\n"), ".bmp\nSave Pict\n");
-    }
-    EXPECT_EQ(fs::directory_iterator(myFiles()) == fs::directory_iterator(), true);
-    EXPECT_FALSE(fs::exists(folder() + "/pic.bmp"));
-
     type("pic.bmp");
     EXPECT_EQ(run("click Command4\nget Text1 text\nget Command4 caption\nvar CurrentFile\nget Form2 caption\nget File1 items\n"),
               ".ilf\nSaved\n" + settings + "\nStartUp.ilf\npic.bmp\n");

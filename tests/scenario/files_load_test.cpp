@@ -19,6 +19,15 @@ using Edits = std::vector<std::pair<int, std::string>>;
 const std::vector<std::string> TwoShapes = {"1", "0", "60", "20", "10", "20", "65535", "65535",
                                             "1", "2", "90", "80", "70", "50", "255", "255"};
 
+// A file that must fail to load: what it is, its lines, and the message.
+struct FailCase {
+    std::string what;
+    Edits edits;
+    size_t keep;
+    std::vector<std::string> after;
+    std::string message;
+};
+
 class Load : public filestest::FilesTest {
 protected:
     void SetUp() override {
@@ -51,6 +60,23 @@ protected:
             return d.run("at 1 echo started\nat 1 click cmdStart\ncall TryDummy\n") == "started\n";
         }
     };
+
+    // Each file fails with its message and changes nothing, from a state
+    // that every line of these files would change.
+    void expectEachFailsAndChangesNothing(const std::vector<FailCase>& cases) {
+        run("resize Form2 200 100\ndown Form2 1 0 10 10\nup Form2 1 0 100 10\n");
+        for (int n = 0; n < cx::FineCount; ++n)
+            if (!cx::isFlagParam(n) && !cx::isSwatch(n)) p.setFine(n, 3);
+        for (const FailCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string path = write(c.edits, c.keep, c.after);
+            p.CurrentFile = path;
+            const std::string before = filestest::fingerprint(p);
+            loadFailing(path);
+            EXPECT_EQ(messages(), c.message + "\n");
+            EXPECT_EQ(filestest::fingerprint(p), before);
+        }
+    }
 
     std::vector<std::string> baseLines;
 };
@@ -117,9 +143,12 @@ TEST_F(Load, SuspectValuesTakeTheirSubstitutes) {
         // compared before rounding: 1.6 is below 2
         {{{113, "1.6"}}, "fine 25\nget lblfine(25) caption\n", "9\n9\n"},
         {{{113, "2.5"}}, "fine 25\nget lblfine(25) caption\n", "2\n2.5\n"},
-        // the value's own text: 007 shows 7, an empty line an empty caption
-        {{{21, "007"}, {22, "2.50"}, {20, ""}}, "fine 20\nget lblfine(20) caption\nfine 288\nget lblfine(288) caption\nfine 230\nget lblfine(230) caption\n",
-         "7\n7\n2\n2.5\n0\n\n"},
+        // the value's own text: 007 shows 7; blanks around a value are dropped
+        {{{21, "007"}, {22, "2.50"}, {20, " 12 \t"}},
+         "fine 20\nget lblfine(20) caption\nfine 288\nget lblfine(288) caption\nfine 230\nget lblfine(230) caption\n",
+         "7\n7\n2\n2.5\n12\n12\n"},
+        // an empty line where a check takes its substitute: the substitute
+        {{{53, ""}}, "fine 295\nget lblfine(295) caption\n", "2\n2\n"},
         {{{238, "2"}, {601, "3"}, {437, "3"}}, "get chkOrxOn value\nget chkFast2 value\nget chkFast1 value\n", "2\n1\n0\n"},
         {{{238, "-1"}, {601, "-2"}, {90, "2"}}, "get chkOrxOn value\nget chkFast2 value\nget ChkOrxD value\n", "0\n0\n0\n"},
         // pen swatches: anything but 0 or 1 is transparent; caption and pen stay
@@ -241,14 +270,6 @@ TEST_F(Load, AnotherLineAfterTheValuesSkipsTheDrawing) {
     }
 }
 
-struct FailCase {
-    std::string what;
-    Edits edits;
-    size_t keep;
-    std::vector<std::string> after;
-    std::string message;
-};
-
 // A file that cannot be read to its end, or holds a value that cannot be
 // applied, shows the failure's text and changes nothing: no setting, no
 // canvas size, no drawing, no drawing file; no run starts.
@@ -263,7 +284,7 @@ TEST_F(Load, AFileThatFailsChangesNothing) {
         v.insert(v.begin(), "\"#Draw\"");
         return v;
     };
-    const FailCase cases[] = {
+    expectEachFailsAndChangesNothing({
         {"text for a number", {{600, "abc"}}, 726, {}, "Type mismatch"},
         {"a box value of 3", {{43, "3"}}, 726, {}, "Invalid procedure call or argument"},
         {"a back style of 2", {{192, "2"}}, 726, {}, "Invalid procedure call or argument"},
@@ -277,20 +298,65 @@ TEST_F(Load, AFileThatFailsChangesNothing) {
         {"the end inside a record", {}, 726, marked(cut), "Input past end of file"},
         {"a record colour that is no number", {}, 726, marked(badColour), "Type mismatch"},
         {"a record point beyond single precision", {}, 726, marked(farPoint), "Overflow"},
+    });
+}
+
+// Every Start reads the weight rows' captions strictly and converts them to
+// 32 bits. A line that becomes a caption (the caption-only rows 280-296,
+// line 1, every parameter line) must hold a number that passes both, and a
+// line holds one value: a comma makes it no number. Anything else fails the
+// load with the message a Start would give, and changes nothing.
+TEST_F(Load, ALineThatWouldFailEveryStartFailsTheLoad) {
+    std::vector<std::string> commaInRecord = TwoShapes;
+    commaInRecord[3] = "20,5";
+    commaInRecord.insert(commaInRecord.begin(), "\"#Draw\"");
+    expectEachFailsAndChangesNothing({
+        {"a text on a caption-only line", {{280, "x1"}}, 726, {}, "Type mismatch"},
+        {"an empty caption-only line", {{296, ""}}, 726, {}, "Type mismatch"},
+        {"a caption-only number beyond 32 bits", {{289, "3000000000"}}, 726, {}, "Overflow"},
+        {"a caption-only number that rounds beyond 32 bits", {{285, "2147483647.5"}}, 726, {}, "Overflow"},
+        {"a caption-only number beyond any range", {{287, "1e400"}}, 726, {}, "Type mismatch"},
+        {"an empty line 1", {{1, ""}}, 726, {}, "Type mismatch"},
+        {"an empty parameter line", {{600, ""}}, 726, {}, "Type mismatch"},
+        {"an empty line that its check lets pass", {{18, ""}}, 726, {}, "Type mismatch"},
+        {"an empty parameter line of a block", {{723, ""}}, 726, {}, "Type mismatch"},
+        {"a comma on a parameter line", {{5, "1,abc"}}, 726, {}, "Type mismatch"},
+        {"a comma on a caption-only line", {{281, "1,2"}}, 726, {}, "Type mismatch"},
+        {"a comma on a palette line", {{24, "255,0"}}, 726, {}, "Type mismatch"},
+        {"a comma on a box line", {{43, "1,"}}, 726, {}, "Type mismatch"},
+        {"a comma in a drawing record", {}, 726, commaInRecord, "Type mismatch"},
+    });
+}
+
+// The readings that harm nothing stay: numbers in any form the caption
+// reading takes, blanks around a value, line ends of LF alone. Each file
+// loads, and the run it starts takes its snapshot without an error.
+TEST_F(Load, CaptionLinesThatStartReadsLoadAndRun) {
+    const CheckCase cases[] = {
+        {{{280, "-2147483648"}, {281, "2147483647.4"}, {282, " 7 "}, {283, "&HFF"}, {284, "1e3"}, {1, "0"}},
+         "get lblfine(192) caption\nget lblfine(193) caption\nget lblfine(194) caption\nget lblfine(195) caption\n"
+         "get lblfine(196) caption\nget lblfine(0) caption\n",
+         "-2147483648\n2147483647.4\n7\n255\n1000\n0\n"},
+        {{{289, "-0.5"}, {5, "\t-12"}}, "get lblfine(201) caption\nfine 4\n", "-0.5\n-12\n"},
     };
-    // a state that every line of these files would change
-    run("resize Form2 200 100\ndown Form2 1 0 10 10\nup Form2 1 0 100 10\n");
-    for (int n = 0; n < cx::FineCount; ++n)
-        if (!cx::isFlagParam(n) && !cx::isSwatch(n)) p.setFine(n, 3);
-    for (const FailCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = write(c.edits, c.keep, c.after);
-        p.CurrentFile = path;
-        const std::string before = filestest::fingerprint(p);
-        loadFailing(path);
-        EXPECT_EQ(messages(), c.message + "\n");
-        EXPECT_EQ(filestest::fingerprint(p), before);
+    for (const CheckCase& c : cases) {
+        std::string trace;
+        for (auto& [n, v] : c.edits) trace += "line " + std::to_string(n) + " '" + v + "' ";
+        SCOPED_TRACE(trace);
+        Other o;
+        ASSERT_TRUE(o.load(write(c.edits)));
+        EXPECT_EQ(o.d.run("messages\n"), "(none)\n");
+        EXPECT_EQ(o.d.run(c.queries), c.expected);
     }
+    // the whole file with LF line ends loads as the file itself
+    Other crlfLoaded, lfLoaded;
+    ASSERT_TRUE(crlfLoaded.load(base()));
+    std::string lf;
+    for (const std::string& l : baseLines) lf += l + "\n";
+    writeFile(file(), lf);
+    ASSERT_TRUE(lfLoaded.load(file()));
+    EXPECT_EQ(lfLoaded.d.run("messages\n"), "(none)\n");
+    EXPECT_EQ(cx::settingsLines(lfLoaded.p), cx::settingsLines(crlfLoaded.p));
 }
 
 TEST_F(Load, RefusesOtherNamesAndReportsAMissingFile) {

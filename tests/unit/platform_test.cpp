@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/buffers.h"
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/plane.h"
@@ -164,6 +165,31 @@ TEST(Surface, ShapesCoverTheirPixelsExactly) {
     s.circle(5, 5, 1e12, 0xFF);
 }
 
+// A shape's marks are cleared for the next shape on every row it wrote,
+// across the words of a wide row: each of a rubber band's strokes, drawn
+// twice, gives back the image.
+TEST(Surface, EachShapeWritesItsPixelsOnceWhereverTheLastOneWas) {
+    Surface s(200, 130, 0);
+    s.setDrawWidth(2);
+    s.setFillStyle(FillSolid);
+    s.setFillColor(0xFF);
+    s.boxFill(60, 60, 140, 70, 0x00FF00);
+    const auto before = s.pixels();
+    s.setDrawMode(DrawInvert);
+    for (int k = 0; k < 6; ++k) {
+        s.box(1, 1, 198 - 20 * k, 128 - 10 * k, 0);
+        s.box(1, 1, 198 - 20 * k, 128 - 10 * k, 0);
+        s.line(0, 64 + k, 199, 64 - k, 0);
+        s.line(0, 64 + k, 199, 64 - k, 0);
+        EXPECT_EQ(s.pixels(), before) << "stroke " << k;
+    }
+    // a solid box inverts its outline and its inside once each
+    s.box(10, 10, 150, 100, 0);
+    EXPECT_EQ(s.point(10, 10), 0xFFFFFF);
+    EXPECT_EQ(s.point(149, 99), 0xFFFFFF);
+    EXPECT_EQ(s.point(100, 65), 0xFF00FF);
+}
+
 TEST(Surface, ResizeKeepsTheCommonPixels) {
     Surface s(4, 4, 7);
     s.setPixel(1, 1, 99);
@@ -194,6 +220,19 @@ TEST(Files, SequentialFilesWriteCrLfAndReadValuesBack) {
     EXPECT_EQ(errorOf([&] { f.open(path, FileMode::Input, 1); }), ErrFileAlreadyOpen);
     f.close(1);
     EXPECT_EQ(errorOf([&] { f.writeLine(1, "x"); }), ErrBadFileNumber);
+}
+
+// One value a line: the whole line is the value, a comma included; the
+// blanks around it and a line end of CR LF or LF alone are not part of it.
+TEST(Files, AValueIsTheWholeLine) {
+    TempDir d;
+    const std::string path = joinPath(d.path, "v.dat");
+    std::ofstream(path, std::ios::binary) << "1,abc\r\n \t7 \t\r\n8\n\"#Draw\"\r\n,\r\n\r\n";
+    SeqFiles f;
+    f.open(path, FileMode::Input, 1);
+    std::vector<std::string> got;
+    while (!f.eof(1)) got.push_back(f.readValue(1));
+    EXPECT_EQ(got, (std::vector<std::string>{"1,abc", "7", "8", "#Draw", ",", ""}));
 }
 
 TEST(Files, OpenAndDeleteFailuresRaiseErrors) {
@@ -265,4 +304,90 @@ TEST(Random, DrawsStayBelowOneAndDifferUnderAFrozenTimer) {
     a.reseedFromTimer();
     b.reseedFromTimer();
     EXPECT_EQ(a.next(), b.next()); // same seed and timer: same draws
+}
+
+// ---- buffers -----------------------------------------------------------------------
+
+namespace {
+// A limit on one buffer for the length of a test.
+struct BufferLimit {
+    explicit BufferLimit(size_t bytes) { setBufferLimit(bytes); }
+    ~BufferLimit() { setBufferLimit(0); }
+};
+} // namespace
+
+// A plane or an image that cannot be allocated is Out of memory, and the old
+// one is still there, bounds, size and contents.
+TEST(Buffers, WhatCannotBeAllocatedIsOutOfMemoryAndTheOldBufferStays) {
+    CellPlane plane;
+    plane.create(20, 10);
+    plane.set(3, 4, 77);
+    Surface image(30, 20, 5);
+    image.setPixel(2, 3, 99);
+    {
+        BufferLimit limit(200000);
+        EXPECT_EQ(errorOf([&] { plane.create(400, 300); }), ErrOutOfMemory);
+        EXPECT_EQ(errorOf([&] { plane.reshape(-180, 400, -180, 300); }), ErrOutOfMemory);
+        EXPECT_EQ(errorOf([&] { image.resize(400, 300); }), ErrOutOfMemory);
+        EXPECT_EQ(errorOf([&] { Surface big(400, 300); }), ErrOutOfMemory);
+        // a plane of its own bounds is cleared in place, with no allocation
+        CellPlane same;
+        same.create(20, 10);
+        same.set(1, 1, 9);
+        EXPECT_EQ(errorOf([&] { same.create(20, 10); }), 0);
+        EXPECT_EQ(same.get(1, 1), 0);
+    }
+    EXPECT_TRUE(plane.hasBounds(-180, 200, -180, 190));
+    EXPECT_EQ(plane.get(3, 4), 77);
+    EXPECT_EQ(image.width(), 30);
+    EXPECT_EQ(image.height(), 20);
+    EXPECT_EQ(image.point(2, 3), 99);
+    // beyond what can be asked for at all, with no limit set
+    EXPECT_EQ(errorOf([&] { plane.createBounds(-2000000000, 2000000000, 0, 0); }), ErrOutOfMemory);
+    EXPECT_EQ(errorOf([&] { checkBufferSize(SIZE_MAX / 2, 4); }), ErrOutOfMemory);
+    EXPECT_EQ(plane.get(3, 4), 77);
+}
+
+// A form whose new image, or whose Resize handling, runs out of memory keeps
+// its size and its image; a form with a largest inner size holds every size
+// set to it.
+TEST(Buffers, AFormThatCannotTakeASizeKeepsItsOldOne) {
+    Form f("Form2");
+    f.setChrome(8, 26);
+    f.enableSurface();
+    f.setInnerSize(40, 30);
+    f.surface()->setPixel(5, 5, 123);
+    bool handlerFails = false;
+    int resizes = 0;
+    f.onResize = [&] {
+        ++resizes;
+        if (handlerFails) cx::raise(ErrOutOfMemory);
+    };
+    {
+        BufferLimit limit(100000);
+        EXPECT_EQ(errorOf([&] { f.setInnerSize(400, 300); }), ErrOutOfMemory);
+        EXPECT_EQ(resizes, 0); // no image, no Resize handling
+    }
+    handlerFails = true;
+    EXPECT_EQ(errorOf([&] { f.setInnerSize(60, 50); }), ErrOutOfMemory);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_DOUBLE_EQ(f.scaleWidth(), 40);
+    EXPECT_DOUBLE_EQ(f.scaleHeight(), 30);
+    EXPECT_EQ(f.surface()->width(), 40);
+    EXPECT_EQ(f.surface()->height(), 30);
+    EXPECT_EQ(f.surface()->point(5, 5), 123);
+    // another failure of the handler leaves the new size
+    f.onResize = [] { cx::raise(ErrDivZero); };
+    EXPECT_EQ(errorOf([&] { f.setInnerSize(60, 50); }), ErrDivZero);
+    EXPECT_EQ(f.surface()->width(), 60);
+    f.onResize = nullptr;
+
+    f.setMaxInnerSize(100, 80);
+    f.setInnerSize(20000, 20000);
+    EXPECT_DOUBLE_EQ(f.scaleWidth(), 100);
+    EXPECT_DOUBLE_EQ(f.scaleHeight(), 80);
+    f.setSize(1e12, 600);
+    EXPECT_DOUBLE_EQ(f.scaleWidth(), 100);
+    EXPECT_DOUBLE_EQ(f.height(), 600);
+    EXPECT_EQ(f.surface()->width(), 100);
 }
