@@ -15,7 +15,6 @@
 #include <cctype>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -28,6 +27,7 @@
 #include "platform/arith.h"
 #include "program/program.h"
 #include "tests/driver/driver.h"
+#include "tests/scenario/files_support.h"
 
 using namespace cx;
 
@@ -39,14 +39,6 @@ std::vector<std::string> words(const std::string& line) {
     std::string s;
     while (is >> s) w.push_back(s);
     return w;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "(no file)";
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
 }
 
 // Where two texts first part, for the failure message.
@@ -146,7 +138,8 @@ public:
     }
 
 private:
-    QWidget* widgetOf(const std::string& ref) {
+    // A control as the driver names it: name or name(index).
+    Control* controlOf(const std::string& ref) {
         std::string name = ref;
         int index = -1;
         size_t lp = ref.find('(');
@@ -154,23 +147,14 @@ private:
             name = ref.substr(0, lp);
             index = std::stoi(ref.substr(lp + 1));
         }
-        if (Form* f = p_->formByName(name)) return front_->window(*f);
         for (Form* f : {&p_->f1.form, &p_->f2.form, &p_->f3.form})
-            if (Control* c = f->find(name, index)) return front_->widget(*c);
+            if (Control* c = f->find(name, index)) return c;
         return nullptr;
     }
-    Control* controlOf(const std::string& ref) {
-        for (Form* f : {&p_->f1.form, &p_->f2.form, &p_->f3.form}) {
-            std::string name = ref;
-            int index = -1;
-            size_t lp = ref.find('(');
-            if (lp != std::string::npos) {
-                name = ref.substr(0, lp);
-                index = std::stoi(ref.substr(lp + 1));
-            }
-            if (Control* c = f->find(name, index)) return c;
-        }
-        return nullptr;
+    QWidget* widgetOf(const std::string& ref) {
+        if (Form* f = p_->formByName(ref)) return front_->window(*f);
+        Control* c = controlOf(ref);
+        return c ? front_->widget(*c) : nullptr;
     }
     static QWindow* handle(QWidget* w) { return w->window()->windowHandle(); }
     static QPoint inWindow(QWidget* w, QPoint at) { return w->mapTo(w->window(), at); }
@@ -356,10 +340,10 @@ TEST_P(FrontAgainstDriver, SettingsAndDrawingAgree) {
     d.run("load\n" + std::string(row.script) + "\n");
     d.run(saveScript(d.program()));
 
-    const std::string qtSettings = readAll(qtFolder + "/MyFiles/twin.ilf");
-    const std::string driverSettings = readAll(driverFolder + "/MyFiles/twin.ilf");
-    const std::string qtDrawing = readAll(qtFolder + "/draw.dat");
-    const std::string driverDrawing = readAll(driverFolder + "/draw.dat");
+    const std::string qtSettings = filestest::readFile(qtFolder + "/MyFiles/twin.ilf");
+    const std::string driverSettings = filestest::readFile(driverFolder + "/MyFiles/twin.ilf");
+    const std::string qtDrawing = filestest::readFile(qtFolder + "/draw.dat");
+    const std::string driverDrawing = filestest::readFile(driverFolder + "/draw.dat");
     ASSERT_NE(driverSettings, "(no file)");
     EXPECT_EQ(driverDrawing != "(no file)", row.draws);
     EXPECT_TRUE(qtSettings == driverSettings) << firstDifference(qtSettings, driverSettings);
