@@ -192,6 +192,7 @@ Commands:
                                 letter opens that menu
   tick TIMER                    a tick of a timer that is enabled with an interval above 0
   wait MS                       MS milliseconds pass on the timers' clock: the ticks that fall due fire
+                                (scheduled with at, inside that yield of the run)
   resize FORM W H               inner size in pixels
   state FORM normal|minimized|maximized
   run N                         click cmdStart; click it again at the yield after N generations
