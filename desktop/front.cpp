@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,15 +10,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 #include "desktop/keys.h"
 #include "desktop/layout.h"
 #include "desktop/widgets.h"
 #include "platform/arith.h"
+#include "platform/files.h"
 #include "program/program.h"
 
 namespace cx::qt {
@@ -28,19 +32,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 int px(double twips) { return static_cast<int>(roundHalfEven(twips / TwipsPerPixel)); }
 
-// The mnemonic letter of a caption ("Open/Sav&e" -> 'E'), 0 for none.
-int mnemonic(const std::string& caption) {
-    for (size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return std::toupper(static_cast<unsigned char>(caption[i + 1]));
-    }
-    return 0;
-}
-
 // The window state of a Qt window as the program counts it.
 int formState(const QWidget& w) {
     Qt::WindowStates s = w.windowState();
@@ -49,40 +40,123 @@ int formState(const QWidget& w) {
     return StateNormal;
 }
 
-// A list of the dialog: its items and selection follow the list box.
+// A stored colour as the base (the field behind the entries) of a widget.
+void setBase(QWidget& w, int32_t colour) {
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Base, qtColour(colour));
+    pal.setColor(QPalette::Window, qtColour(colour));
+    pal.setColor(QPalette::Button, qtColour(colour));
+    w.setPalette(pal);
+}
+
+// A list of the dialog: its items and selection follow the list box. A
+// click with the left button on an entry selects it and raises Click, a
+// double click then raises DblClick; a move of the selection by the keys
+// raises Click as well. A folder list shows its path from the root down as
+// open folders, each a step further in, and the sub-folders below.
 class ListWidget : public QListWidget {
 public:
     ListWidget(QtFront& front, ListBox& box, QWidget* parent) : QListWidget(parent), front_(front), box_(box) {
         setFont(front.controlFont());
-        QObject::connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-            int row = this->row(it);
-            ListBox& b = box_;
-            front_.enter([&] {
-                if (row >= 0 && row < static_cast<int>(b.items().size())) b.setListIndex(row);
-                if (b.onClick) b.onClick();
-            });
-        });
+        if (box.style == ListStyle::Folders) setItemDelegate(new Indented(this));
+        QObject::connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { choose(this->row(it)); });
         QObject::connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
             ListBox& b = box_;
             front_.enter([&] {
                 if (b.onDblClick) b.onDblClick();
             });
         });
+        QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (!syncing_ && !mouseDown_ && row >= 0) choose(row);
+        });
     }
     void sync() {
+        syncing_ = true;
+        if (shown_ != box_.items()) {
+            shown_ = box_.items();
+            clear();
+            const int path = box_.style == ListStyle::Folders ? static_cast<int>(pathEntries(box_.path()).size()) : 0;
+            const int indent = fontMetrics().height() * 2 / 3;
+            for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
+                auto* it = new QListWidgetItem(qs(shown_[i]), this);
+                if (box_.style != ListStyle::Folders) continue;
+                it->setIcon(style()->standardIcon(i < path ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+                it->setData(Qt::UserRole, std::min(i, path) * indent);
+            }
+        }
+        if (currentRow() != box_.listIndex()) setCurrentRow(box_.listIndex());
+        setBase(*this, box_.backColor());
+        syncing_ = false;
+    }
+
+protected:
+    // only the left button chooses an entry
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        mouseDown_ = true;
+        QListWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        mouseDown_ = false;
+        QListWidget::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        mouseDown_ = true;
+        QListWidget::mouseDoubleClickEvent(e);
+    }
+
+private:
+    // Draws an entry moved in by the indent its item carries.
+    class Indented : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            QStyleOptionViewItem o = option;
+            o.rect.adjust(index.data(Qt::UserRole).toInt(), 0, 0, 0);
+            QStyledItemDelegate::paint(painter, o, index);
+        }
+    };
+    void choose(int row) {
+        ListBox& b = box_;
+        front_.enter([&] {
+            if (row >= 0 && row < static_cast<int>(b.items().size())) b.setListIndex(row);
+            if (b.onClick) b.onClick();
+        });
+    }
+    QtFront& front_;
+    ListBox& box_;
+    std::vector<std::string> shown_;
+    bool syncing_ = false;
+    bool mouseDown_ = false;
+};
+
+// The drive list: one line that drops down; choosing a drive raises Click.
+class DriveWidget : public QComboBox {
+public:
+    DriveWidget(QtFront& front, ListBox& box, QWidget* parent) : QComboBox(parent), box_(box) {
+        setFont(front.controlFont());
+        QObject::connect(this, qOverload<int>(&QComboBox::activated), this, [this, &front](int row) {
+            ListBox& b = box_;
+            front.enter([&] {
+                if (row >= 0 && row < static_cast<int>(b.items().size())) b.setListIndex(row);
+                if (b.onClick) b.onClick();
+            });
+        });
+    }
+    void sync() {
+        QSignalBlocker block(this);
         if (shown_ != box_.items()) {
             shown_ = box_.items();
             clear();
             for (const std::string& s : shown_) addItem(qs(s));
         }
-        if (currentRow() != box_.listIndex()) {
-            QSignalBlocker block(this);
-            setCurrentRow(box_.listIndex());
-        }
+        setCurrentIndex(box_.listIndex());
+        setBase(*this, box_.backColor());
     }
 
 private:
-    QtFront& front_;
     ListBox& box_;
     std::vector<std::string> shown_;
 };
@@ -100,6 +174,8 @@ public:
     void sync() {
         QString t = qs(box_.text());
         if (text() != t) setText(t);
+        setAlignment(box_.alignRight ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        setBase(*this, box_.backColor());
     }
 
 private:
@@ -112,6 +188,7 @@ QtFront::QtFront(Program& p) : p_(p) {
     font_ = QFont(QStringLiteral("DejaVu Sans"));
     font_.setPixelSize(11);
     QApplication::setQuitOnLastWindowClosed(false);
+    clock_.start();
     buildMainWindow();
     buildCanvasWindow();
     buildDialogWindow();
@@ -119,6 +196,8 @@ QtFront::QtFront(Program& p) : p_(p) {
     buildTimers();
     installHost();
     qApp->installEventFilter(this);
+    for (auto& [c, w] : widgets_) controlOf_[w] = const_cast<Control*>(c);
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     // the windows as the forms stand now
     for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form}) {
         FormWindow* w = formWindow(*f);
@@ -133,7 +212,7 @@ QtFront::~QtFront() {
     qApp->removeEventFilter(this);
     for (Control* c : observed_) c->observer = nullptr;
     p_.host = Host{};
-    for (auto& [t, qt] : timers_) qt->stop();
+    for (auto& [t, slot] : timers_) slot.qt->stop();
     delete dialog_;
     delete canvas_;
     delete main_;
@@ -178,7 +257,7 @@ QAction* QtFront::action(const MenuItem& m) const {
 
 QTimer* QtFront::timer(const Timer& t) const {
     auto it = timers_.find(&t);
-    return it == timers_.end() ? nullptr : it->second;
+    return it == timers_.end() ? nullptr : it->second.qt;
 }
 
 // ---- the main window --------------------------------------------------------------
@@ -262,7 +341,7 @@ void QtFront::buildMainWindow() {
                 switch (pr) {
                 case Prop::Visible: b->setVisible(ctl.visible()); break;
                 case Prop::Enabled: b->setEnabled(ctl.enabled()); break;
-                default: b->syncCaption(); break;
+                default: b->sync(); break;
                 }
             };
         } else {
@@ -344,56 +423,52 @@ void QtFront::buildCanvasWindow() {
 
 void QtFront::buildDialogWindow() {
     Form& form = p_.f3.form;
-    dialog_ = new FormWindow(*this, form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    dialog_ = new FormWindow(*this, form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                               Qt::WindowCloseButtonHint);
     dialog_->setFont(font_);
-    const int m = 4, colW = 158, lineH = 22;
-    int extraY = 214 + lineH + m; // controls the dialog does not place by name go below
+    std::vector<QWidget*> labels;
     for (const auto& cp : form.controls()) {
         Control& c = *cp;
+        QWidget* parent = dialog_;
+        if (c.container()) parent = widget(*c.container());
         QWidget* w = nullptr;
         std::function<void(Prop)> sync;
         switch (c.kind()) {
+        case Kind::Frame: w = new FrameWidget(*this, static_cast<Frame&>(c), parent); break;
         case Kind::ListBox: {
-            auto* l = new ListWidget(*this, static_cast<ListBox&>(c), dialog_);
-            w = l;
-            sync = [l](Prop) { l->sync(); };
+            auto& box = static_cast<ListBox&>(c);
+            if (box.style == ListStyle::Drives) {
+                auto* d = new DriveWidget(*this, box, parent);
+                w = d;
+                sync = [d](Prop) { d->sync(); };
+            } else {
+                auto* l = new ListWidget(*this, box, parent);
+                w = l;
+                sync = [l](Prop) { l->sync(); };
+            }
             break;
         }
         case Kind::TextBox: {
-            auto* t = new TextWidget(*this, static_cast<TextBox&>(c), dialog_);
+            auto* t = new TextWidget(*this, static_cast<TextBox&>(c), parent);
             w = t;
             sync = [t](Prop) { t->sync(); };
             break;
         }
         case Kind::CommandButton: {
-            auto* b = new ButtonWidget(*this, static_cast<CommandButton&>(c), dialog_);
+            auto* b = new ButtonWidget(*this, static_cast<CommandButton&>(c), parent);
             w = b;
-            sync = [b](Prop) { b->syncCaption(); };
+            sync = [b](Prop) { b->sync(); };
             break;
         }
-        case Kind::Label: w = new LabelWidget(*this, static_cast<Label&>(c), dialog_); break;
-        case Kind::CheckBox: w = new CheckWidget(*this, static_cast<CheckBox&>(c), dialog_); break;
+        case Kind::Label:
+            w = new LabelWidget(*this, static_cast<Label&>(c), parent);
+            labels.push_back(w);
+            break;
+        case Kind::CheckBox: w = new CheckWidget(*this, static_cast<CheckBox&>(c), parent); break;
         default: break;
         }
         if (!w) continue;
-        const std::string n = lowerCase(c.name());
-        QRect r;
-        if (n == "drive1") r = QRect(m, m, colW, lineH);
-        else if (n == "dir1") r = QRect(m, m + lineH + m, colW, 176 - lineH - m);
-        else if (n == "file1") r = QRect(m + colW + m, m, colW, 176);
-        // the name box and "Open" on one row, the four other buttons below
-        else if (n == "text1") r = QRect(m, 184, 212, lineH);
-        else if (n == "command2") r = QRect(m + 216, 184, 104, lineH);
-        else if (n == "command3") r = QRect(m, 214, 77, lineH);
-        else if (n == "command1") r = QRect(m + 81, 214, 77, lineH);
-        else if (n == "command4") r = QRect(m + 162, 214, 77, lineH);
-        else if (n == "command5") r = QRect(m + 243, 214, 77, lineH);
-        else {
-            r = QRect(m, extraY, 2 * colW + m, lineH);
-            extraY += lineH + m;
-        }
-        w->setGeometry(r);
+        if (c.placed()) w->setGeometry(px(c.left()), px(c.top()), px(c.width()), px(c.height()));
         widgets_[&c] = w;
         w->setVisible(c.visible());
         w->setEnabled(c.enabled());
@@ -410,6 +485,8 @@ void QtFront::buildDialogWindow() {
         };
         observed_.push_back(&c);
     }
+    // labels have no window of their own: they lie beneath the other controls
+    for (QWidget* l : labels) l->lower();
     observeForm(form, dialog_);
 }
 
@@ -511,15 +588,19 @@ void QtFront::buildTimers() {
     for (const auto& cp : p_.f1.form.controls()) {
         if (cp->kind() != Kind::Timer) continue;
         Timer* t = static_cast<Timer*>(cp.get());
-        auto* qt = new QTimer(this);
-        qt->setTimerType(Qt::PreciseTimer);
-        timers_[t] = qt;
-        auto busy = std::make_shared<bool>(false);
-        QObject::connect(qt, &QTimer::timeout, this, [this, t, busy] {
-            if (*busy) return; // a tick still running (inside a yield) is not entered again
-            *busy = true;
-            enter([t] { t->tick(); });
-            *busy = false;
+        TimerSlot& slot = timers_[t];
+        slot.qt = new QTimer(this);
+        slot.qt->setTimerType(Qt::PreciseTimer);
+        slot.qt->setSingleShot(true);
+        QObject::connect(slot.qt, &QTimer::timeout, this, [this, t] {
+            TimerSlot& s = timers_[t];
+            s.countdown.ticked(now());
+            if (!s.busy) { // a tick still running (inside a yield) is not entered again
+                s.busy = true;
+                enter([t] { t->tick(); });
+                s.busy = false;
+            }
+            scheduleTimer(*t);
         });
         t->observer = [this](Control& c, Prop) { syncTimer(static_cast<Timer&>(c)); };
         observed_.push_back(t);
@@ -527,11 +608,23 @@ void QtFront::buildTimers() {
     }
 }
 
+// A change of the timer's enabled state or interval: the next tick moves,
+// the count goes on.
 void QtFront::syncTimer(const Timer& t) {
-    QTimer* qt = timer(t);
-    if (!qt) return;
-    if (t.timerEnabled() && t.interval() > 0) qt->start(t.interval()); // a new interval starts afresh
-    else qt->stop();
+    auto it = timers_.find(&t);
+    if (it == timers_.end()) return;
+    it->second.countdown.follow(t, now());
+    scheduleTimer(t);
+}
+
+void QtFront::scheduleTimer(const Timer& t) {
+    TimerSlot& slot = timers_[&t];
+    const auto due = slot.countdown.due(t);
+    if (!due || quitting_) {
+        slot.qt->stop();
+        return;
+    }
+    slot.qt->start(std::max(0, static_cast<int>(std::ceil(*due - now()))));
 }
 
 // ---- host services ---------------------------------------------------------------------
@@ -549,7 +642,7 @@ void QtFront::installHost() {
     p_.host.focus = [this](Control& c) { focusControl(c); };
     p_.host.quit = [this] {
         quitting_ = true;
-        for (auto& [t, qt] : timers_) qt->stop();
+        for (auto& [t, slot] : timers_) slot.qt->stop();
         // leave the event loop once the handlers on the stack have returned
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
@@ -598,53 +691,78 @@ void QtFront::focusControl(Control& c) {
     w->setFocus(Qt::OtherFocusReason);
 }
 
+// The focus moved in Qt (by the program, a click or Tab): the program's
+// record follows; a window without a control of its own stands for its form.
+void QtFront::focusChanged(QWidget* now) {
+    if (!now || quitting_) return;
+    auto it = controlOf_.find(now);
+    if (it != controlOf_.end()) {
+        p_.focused = it->second;
+        return;
+    }
+    for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form})
+        if (now->window() == formWindow(*f)) p_.focused = f;
+}
+
 // ---- keys ---------------------------------------------------------------------------------
 
+// Every key event of the main window and the canvas passes here first: the
+// form's handlers see the stroke (key preview), then it goes on to the
+// widget it was meant for, as Qt delivers it.
 bool QtFront::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType()) return false;
-    QWidget* win = static_cast<QWidget*>(watched)->window();
+    if (std::find(forwarding_.begin(), forwarding_.end(), event) != forwarding_.end()) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    QWidget* win = target->window();
     if (win != main_ && win != canvas_) return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
-        // the forms take every key themselves (menu letters included, below)
+        // no Qt shortcut takes a key of the forms (the menu letters come below)
         ke->accept();
         return true;
     }
-    return handleKey(win, ke);
+    handleKey(win, target, ke);
+    ke->accept(); // the stroke has been delivered: it goes no further up
+    return true;
 }
 
-bool QtFront::handleKey(QWidget* win, QKeyEvent* e) {
+void QtFront::handleKey(QWidget* win, QWidget* target, QKeyEvent* e) {
     Form& f = win == main_ ? p_.f1.form : p_.f2.form;
     const int vk = virtualKey(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
     const int shift = keyShift(*e);
-    if (e->type() == QEvent::KeyRelease) {
+    const bool press = e->type() == QEvent::KeyPress;
+    QPointer<QWidget> to = target;
+    if (!press) {
         if (vk && f.onKeyUp) enter([&] {
             if (f.onKeyUp) f.onKeyUp(vk, shift);
         });
-        return true;
+    } else {
+        const int ch = keyCharacter(*e);
+        enter([&] { p_.keyStroke(f, vk, shift, ch); });
     }
-    if (vk && f.onKeyDown) enter([&] {
-        if (f.onKeyDown) f.onKeyDown(vk, shift);
-    });
-    const int ch = keyCharacter(*e);
-    if (ch && f.onKeyPress) enter([&] {
-        if (f.onKeyPress) f.onKeyPress(ch);
-    });
-    // Alt and a menu-bar letter opens that menu or runs that command
-    if (win == main_ && (shift & AltMask) && !(shift & CtrlMask) && vk && !quitting_) {
-        for (const auto& c : p_.f1.form.controls()) {
-            if (c->kind() != Kind::MenuItem) continue;
-            auto* m = static_cast<const MenuItem*>(c.get());
-            QAction* a = action(*m);
-            if (!a || m->parentMenu || !m->visible() || !m->enabled() || mnemonic(m->caption()) != vk) continue;
-            if (a->menu()) main_->menuBar()->setActiveAction(a);
-            else a->trigger();
-            break;
-        }
+    if (quitting_ || !to) return;
+    // the widget the stroke was meant for takes it: Space clicks a button,
+    // Tab moves the focus
+    std::unique_ptr<QEvent> copy(e->clone());
+    forwarding_.push_back(copy.get());
+    QApplication::sendEvent(to, copy.get());
+    forwarding_.pop_back();
+    if (press && win == main_ && (shift & (AltMask | CtrlMask)) == AltMask && vk && !quitting_) openMenuOf(vk);
+}
+
+// Alt and a menu-bar letter open that menu or run that command.
+void QtFront::openMenuOf(int keyCode) {
+    for (const auto& c : p_.f1.form.controls()) {
+        if (c->kind() != Kind::MenuItem) continue;
+        auto* m = static_cast<const MenuItem*>(c.get());
+        QAction* a = action(*m);
+        if (!a || m->parentMenu || !m->visible() || !m->enabled() || m->accessKey() != keyCode) continue;
+        if (a->menu()) main_->menuBar()->setActiveAction(a);
+        else a->trigger();
+        return;
     }
-    return true;
 }
 
 } // namespace cx::qt

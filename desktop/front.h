@@ -4,13 +4,17 @@
 // from Qt into the program goes through Program::guard, so no exception
 // crosses the Qt event loop.
 #pragma once
+#include <QElapsedTimer>
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/countdown.h"
 
 class QAction;
 class QMenu;
@@ -80,9 +84,12 @@ private:
     void applyWindowState(Form& f);
     void syncAction(const MenuItem& m);
     void syncTimer(const Timer& t);
+    void scheduleTimer(const Timer& t);
     void focusControl(Control& c);
+    void focusChanged(QWidget* now);
     int messageBox(const std::string& text, int buttons, const std::string& title);
-    bool handleKey(QWidget* target, QKeyEvent* e);
+    void handleKey(QWidget* window, QWidget* target, QKeyEvent* e);
+    void openMenuOf(int keyCode);
     FormWindow* formWindow(const Form& f) const;
 
     Program& p_;
@@ -91,8 +98,20 @@ private:
     CanvasWindow* canvas_ = nullptr;
     FormWindow* dialog_ = nullptr;
     std::unordered_map<const Control*, QWidget*> widgets_;
+    std::unordered_map<const QWidget*, Control*> controlOf_; // the other way round
     std::unordered_map<const MenuItem*, QAction*> actions_;
-    std::unordered_map<const Timer*, QTimer*> timers_;
+    // Each timer ticks by a single-shot Qt timer set for its next tick.
+    struct TimerSlot {
+        QTimer* qt = nullptr;
+        Countdown countdown;
+        bool busy = false; // its tick is running (inside a yield)
+    };
+    std::unordered_map<const Timer*, TimerSlot> timers_;
+    QElapsedTimer clock_; // the timers' clock
+    double now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
+    // Key events the front passes on to the focused widget itself, once the
+    // form's handlers have run; the filter lets them through.
+    std::vector<const QEvent*> forwarding_;
     std::vector<Control*> observed_;
     int applying_ = 0; // > 0 while the front itself moves or resizes a window
     bool quitting_ = false;

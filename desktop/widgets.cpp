@@ -1,5 +1,6 @@
 #include "desktop/widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -216,13 +217,7 @@ void ClickRelay::press(QMouseEvent* e, QWidget*) {
 }
 
 void ClickRelay::doubleClick(QMouseEvent* e, QWidget*) {
-    int b = mouseButton(e->button());
-    if (!b) return;
-    if (b != LeftButton) { // only the left button double-clicks; others press again
-        afterDouble_ = false;
-        fireMouse(Down, e, b);
-        return;
-    }
+    if (!mouseButton(e->button())) return;
     afterDouble_ = true;
     Control& c = c_;
     front_.enter([&] {
@@ -230,13 +225,15 @@ void ClickRelay::doubleClick(QMouseEvent* e, QWidget*) {
     });
 }
 
-bool ClickRelay::release(QMouseEvent* e, QWidget*) {
+bool ClickRelay::release(QMouseEvent* e, QWidget* w) {
     int b = mouseButton(e->button());
     if (!b) return false;
     bool second = afterDouble_;
     afterDouble_ = false;
     fireMouse(Up, e, b);
-    return !second && (b == LeftButton || b == RightButton);
+    // a release away from the label cancels the click
+    const bool over = w->rect().contains(e->position().toPoint());
+    return !second && over && (b == LeftButton || b == RightButton);
 }
 
 void ClickRelay::move(QMouseEvent* e, QWidget*) { fireMouse(Move, e, mouseButtons(e->buttons())); }
@@ -289,7 +286,7 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* e) {
 // ---- check boxes -------------------------------------------------------------
 
 CheckWidget::CheckWidget(QtFront& front, CheckBox& box, QWidget* parent) : QWidget(parent), front_(front), box_(box) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CheckWidget::paintEvent(QPaintEvent*) {
@@ -305,8 +302,14 @@ void CheckWidget::paintEvent(QPaintEvent*) {
     case 1: opt.state |= QStyle::State_On; break;
     default: opt.state |= QStyle::State_NoChange; break; // grey
     }
-    if (pressed_) opt.state |= QStyle::State_Sunken;
+    if (pressed_ || spaceDown_) opt.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(0, 0, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
     if (box_.caption().empty()) return;
     p.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
     QRect r = rect().adjusted(ind + 4, 0, -1, 0);
@@ -351,13 +354,42 @@ void CheckWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (click) front_.enter([&] { c.userClick(); });
 }
 
+// Space clicks the focused box at its release, as it does a button.
+void CheckWidget::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Space) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (!e->isAutoRepeat()) {
+        spaceDown_ = true;
+        update();
+    }
+}
+
+void CheckWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    if (e->isAutoRepeat() || !spaceDown_) return;
+    spaceDown_ = false;
+    update();
+    CheckBox& c = box_;
+    front_.enter([&] { c.userClick(); });
+}
+
+void CheckWidget::focusOutEvent(QFocusEvent* e) {
+    spaceDown_ = false; // the focus left before Space came up: no click
+    QWidget::focusOutEvent(e);
+}
+
 // ---- command buttons -----------------------------------------------------------
 
 ButtonWidget::ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent)
     : QPushButton(parent), front_(front), button_(button) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
-    syncCaption();
+    sync();
     CommandButton& b = button_;
     QObject::connect(this, &QPushButton::clicked, this, [this, &b] {
         front_.enter([&b] {
@@ -366,7 +398,13 @@ ButtonWidget::ButtonWidget(QtFront& front, CommandButton& button, QWidget* paren
     });
 }
 
-void ButtonWidget::syncCaption() { setText(QString::fromStdString(button_.caption())); }
+void ButtonWidget::sync() {
+    setText(QString::fromStdString(button_.caption()));
+    const bool graphical = button_.backColor() != SysButtonFace;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Button, graphical ? qtColour(button_.backColor()) : QApplication::palette().color(QPalette::Button));
+    setPalette(pal);
+}
 
 void ButtonWidget::mousePressEvent(QMouseEvent* e) {
     CommandButton& c = button_;
@@ -403,6 +441,7 @@ FrameWidget::FrameWidget(QtFront&, Frame& frame, QWidget* parent) : QWidget(pare
 void FrameWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), qtColour(frame_.backColor()));
+    if (frame_.borderStyle == 0) return;
     const int top = fontMetrics().height() / 2;
     p.setPen(QColor(0xA0, 0xA0, 0xA0));
     p.drawRect(QRect(0, top, width() - 1, height() - top - 1));

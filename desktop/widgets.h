@@ -91,16 +91,17 @@ private:
     uint64_t shown_ = ~uint64_t{0};
 };
 
-// Raises a control's mouse events in the order the program relies on: a
-// press gives MouseDown, its release MouseUp and then Click (left and right
-// button only); a left double click gives DblClick in place of the second
-// press, and its release only MouseUp.
+// Raises a label's mouse events in the order the program relies on: a
+// press gives MouseDown, its release MouseUp and then, when the release is
+// over the label, Click (left and right button only); in a double click,
+// with any button, the second press gives DblClick in place of MouseDown
+// and its release only MouseUp.
 class ClickRelay {
 public:
     ClickRelay(QtFront& front, Control& c) : front_(front), c_(c) {}
     void press(QMouseEvent* e, QWidget* w);
     void doubleClick(QMouseEvent* e, QWidget* w);
-    // Returns true when the release should count as a click.
+    // Returns true when the release counts as a click.
     bool release(QMouseEvent* e, QWidget* w);
     void move(QMouseEvent* e, QWidget* w);
 
@@ -129,7 +130,8 @@ private:
 };
 
 // A check box drawn with the style's indicator; the box never changes its
-// own value: a user's click goes to CheckBox::userClick.
+// own value: a user's click, by the left button or by Space while it has
+// the focus, goes to CheckBox::userClick.
 class CheckWidget : public QWidget {
 public:
     CheckWidget(QtFront& front, CheckBox& box, QWidget* parent);
@@ -140,17 +142,24 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QtFront& front_;
     CheckBox& box_;
-    bool pressed_ = false;
+    bool pressed_ = false;  // the left button is down on the box
+    bool spaceDown_ = false; // Space is down while the box has the focus
 };
 
+// A command button; it shows its back colour when that is not the plain
+// button face (the graphical style).
 class ButtonWidget : public QPushButton {
 public:
     ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent);
-    void syncCaption();
+    // caption and colour as the button holds them
+    void sync();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -161,7 +170,8 @@ private:
     CommandButton& button_;
 };
 
-// A frame: a captioned box; hiding it hides everything inside.
+// A frame: a captioned box, or a plain panel without a border; hiding it
+// hides everything inside.
 class FrameWidget : public QWidget {
 public:
     FrameWidget(QtFront& front, Frame& frame, QWidget* parent);

@@ -58,24 +58,33 @@ std::string trimFolder(std::string path) {
     return path;
 }
 
-// The folder list shows the way up and the sub-folders of its folder.
+// The folder list shows its folder's path from the root down, the folder
+// itself selected, and then its sub-folders.
 void refreshFolderList(Program& p) {
     ListBox& d = *p.f3.Dir1;
     const std::string folder = trimFolder(d.path());
-    std::vector<std::string> items;
-    if (!folder.empty() && folder != "/") items.push_back("..");
+    std::vector<std::string> items = pathEntries(folder);
+    const int current = static_cast<int>(items.size()) - 1;
     for (std::string& n : listSubfolders(folder)) items.push_back(std::move(n));
     d.setItems(std::move(items));
+    d.setListIndex(current);
 }
 
-// A double click in the folder list opens the chosen folder.
+// A double click in the folder list opens the chosen folder: one on the
+// path above, or a sub-folder.
 void Dir1_DblClick(Program& p) {
     ListBox& d = *p.f3.Dir1;
-    const std::string chosen = d.selected();
-    if (chosen.empty()) return;
+    const int chosen = d.listIndex();
+    if (chosen < 0) return;
     const std::string folder = trimFolder(d.path());
-    std::string next = chosen == ".." ? dirName(folder) : joinPath(folder, chosen);
-    if (next.empty()) next = "/";
+    const std::vector<std::string> path = pathEntries(folder);
+    std::string next;
+    if (chosen < static_cast<int>(path.size())) {
+        for (int i = 1; i <= chosen; ++i) next += "/" + path[i];
+        if (next.empty()) next = "/";
+    } else {
+        next = joinPath(folder, d.selected());
+    }
     d.setPath(next);
 }
 
@@ -386,9 +395,6 @@ void wireFiles(Program& p) {
     DialogWindow& d = p.f3;
     Form& f = d.form;
     f.setLoaded(false);
-    // the two buttons the dialog has besides its save buttons
-    f.add<CommandButton>("Command2").setCaption("Open");
-    f.add<CommandButton>("Command5").setCaption("Delete");
     d.File1->pattern = FilePattern;
     d.Text1->setText(".ilf");
 

@@ -128,6 +128,18 @@ void MenuItem::setChecked(bool c) {
     notify(Prop::Checked);
 }
 
+int MenuItem::accessKey() const {
+    for (size_t i = 0; i + 1 < caption_.size(); ++i) {
+        if (caption_[i] != '&') continue;
+        if (caption_[i + 1] == '&') { // "&&" is an ampersand
+            ++i;
+            continue;
+        }
+        return std::toupper(static_cast<unsigned char>(caption_[i + 1]));
+    }
+    return 0;
+}
+
 void TextBox::setText(const std::string& t) {
     if (text_ == t) return;
     text_ = t;

@@ -79,6 +79,31 @@ public:
     // Free-form layout hint for the front: row and column inside its frame.
     int layoutRow = -1, layoutCol = -1;
 
+    // Position and size in twips inside the container, for a control whose
+    // window's design places it (the dialog's); the front lays out the
+    // others itself.
+    void place(double left, double top, double width, double height) {
+        left_ = left;
+        top_ = top;
+        width_ = width;
+        height_ = height;
+        placed_ = true;
+    }
+    bool placed() const { return placed_; }
+    double left() const { return left_; }
+    double top() const { return top_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+protected:
+    // Sets a property and tells the observer when the value changes.
+    template <class T>
+    void change(T& property, const T& value, Prop p) {
+        if (property == value) return;
+        property = value;
+        notify(p);
+    }
+
 private:
     Form* form_;
     Kind kind_;
@@ -87,6 +112,8 @@ private:
     Frame* container_ = nullptr;
     bool visible_ = true;
     bool enabled_ = true;
+    bool placed_ = false;
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 class Label : public Control {
@@ -135,9 +162,14 @@ public:
     CommandButton(Form* f, std::string name, int index) : Control(f, Kind::CommandButton, std::move(name), index) {}
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& c);
+    // The face colour: the dialog's buttons are drawn in the graphical
+    // style, which shows it.
+    Colour backColor() const { return back_; }
+    void setBackColor(Colour c) { change(back_, c, Prop::BackColor); }
 
 private:
     std::string caption_;
+    Colour back_ = SysButtonFace;
 };
 
 class Frame : public Control {
@@ -149,6 +181,8 @@ public:
     void setBackColor(Colour c);
     // Visible on screen: this frame and every frame around it are visible.
     bool shown() const;
+    // 1 a captioned border, 0 none (a plain coloured panel).
+    int borderStyle = 1;
 
 private:
     std::string caption_;
@@ -179,6 +213,8 @@ public:
     void setChecked(bool c);
     // The sub-menu this item belongs to (nullptr: the menu bar).
     MenuItem* parentMenu = nullptr;
+    // The letter that Alt opens it with ("Open/Sav&e": 'E'), 0 for none.
+    int accessKey() const;
 
 private:
     std::string caption_;
@@ -191,12 +227,22 @@ public:
     const std::string& text() const { return text_; }
     void setText(const std::string& t);
     std::function<void()> onChange;
+    Colour backColor() const { return back_; }
+    void setBackColor(Colour c) { change(back_, c, Prop::BackColor); }
+    bool alignRight = false; // the text stands at the right edge
 
 private:
     std::string text_;
+    Colour back_ = SysWindowBackground;
 };
 
 // A list box: the dialog's drive, folder and file lists.
+enum class ListStyle {
+    Plain,   // one entry a line
+    Folders, // a folder's path from the root down, then its sub-folders
+    Drives,  // one line that drops down
+};
+
 class ListBox : public Control {
 public:
     ListBox(Form* f, std::string name, int index) : Control(f, Kind::ListBox, std::move(name), index) {}
@@ -210,11 +256,15 @@ public:
     void setPath(const std::string& p); // runs onChange when it changes
     std::string pattern = "*.*";
     std::function<void()> onChange;
+    ListStyle style = ListStyle::Plain;
+    Colour backColor() const { return back_; }
+    void setBackColor(Colour c) { change(back_, c, Prop::BackColor); }
 
 private:
     std::vector<std::string> items_;
     int listIndex_ = -1;
     std::string path_;
+    Colour back_ = SysWindowBackground;
 };
 
 // A fixed-index array of controls with gaps (an element that does not exist

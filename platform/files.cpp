@@ -208,6 +208,13 @@ std::string dirName(const std::string& path) {
     return path.substr(0, s);
 }
 
+std::vector<std::string> pathEntries(const std::string& folder) {
+    std::vector<std::string> entries{"/"};
+    for (const auto& part : fs::path(folder))
+        if (!part.empty() && part != "/") entries.push_back(part.string());
+    return entries;
+}
+
 std::string executableFolder() {
     std::error_code ec;
     fs::path p = fs::read_symlink("/proc/self/exe", ec);

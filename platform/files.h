@@ -75,6 +75,9 @@ std::string joinPath(const std::string& folder, const std::string& name);
 std::string baseName(const std::string& path);
 // The folder of a path, without a trailing separator.
 std::string dirName(const std::string& path);
+// The folders from the root down to a folder, as a folder list shows them:
+// "/" and then one name for each folder on the way ("/a/b": "/", "a", "b").
+std::vector<std::string> pathEntries(const std::string& folder);
 // The folder of the running executable, without a trailing separator.
 std::string executableFolder();
 

@@ -26,7 +26,33 @@ Form* Program::formByName(const std::string& name) {
 }
 
 void Program::doEvents() {
+    deliverPendingKeys();
     if (host.pump) host.pump();
+}
+
+void Program::keyStroke(Form& f, int keyCode, int shift, int character) {
+    PendingKey key{&f, character, character == 0};
+    pendingKeys_.push_back(&key);
+    guard([&] {
+        if (keyCode && f.onKeyDown) f.onKeyDown(keyCode, shift);
+    });
+    deliver(key);
+    pendingKeys_.pop_back(); // strokes nest: the last one pushed is this one
+}
+
+void Program::deliverPendingKeys() {
+    // by index: a KeyPress handler that yields can start strokes of its own
+    for (size_t i = 0; i < pendingKeys_.size(); ++i) deliver(*pendingKeys_[i]);
+}
+
+void Program::deliver(PendingKey& k) {
+    if (k.delivered) return;
+    k.delivered = true;
+    Form& f = *k.form;
+    const int ch = k.character;
+    guard([&] {
+        if (f.onKeyPress) f.onKeyPress(ch);
+    });
 }
 
 int Program::msgBox(const std::string& text, int buttons, const std::string& title) {

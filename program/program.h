@@ -100,9 +100,13 @@ struct CanvasWindow {
 
 struct DialogWindow {
     Form form{"Form3"};
+    Frame* Frame9 = nullptr; // the panel that carries every other control
+    Label* Label1 = nullptr; // the backdrop of the buttons
     CommandButton* Command1 = nullptr; // "Save As"
+    CommandButton* Command2 = nullptr; // "Open"
     CommandButton* Command3 = nullptr; // "Save"
     CommandButton* Command4 = nullptr; // "Save Pict"
+    CommandButton* Command5 = nullptr; // "Delete"
     ListBox* Drive1 = nullptr;
     ListBox* Dir1 = nullptr;
     ListBox* File1 = nullptr;
@@ -141,7 +145,14 @@ public:
     std::unique_ptr<MidiBackend> midi;
     std::string programFolder;
 
+    // The yield: characters of key strokes still pending (below) first, then
+    // the host's pending events.
     void doEvents();
+    // One key stroke on a form as the toolkit delivers it: KeyDown, then
+    // KeyPress when the stroke types a character (0: none). While KeyDown
+    // runs, the character is a pending event: a case that starts a run gets
+    // it at that run's first yield; otherwise it follows KeyDown.
+    void keyStroke(Form& f, int keyCode, int shift, int character);
     int msgBox(const std::string& text, int buttons = MbOkOnly, const std::string& title = "");
     void setFocus(Control& c);
     // Runs an event from outside (the front or a script): any run-time error
@@ -258,6 +269,15 @@ public:
     // (presets: values here)
 
 private:
+    struct PendingKey {
+        Form* form;
+        int character;
+        bool delivered;
+    };
+    void deliverPendingKeys();
+    void deliver(PendingKey& k);
+    std::vector<PendingKey*> pendingKeys_; // strokes whose KeyDown is running
+
     void buildMainWindow();
     void buildCanvasWindow();
     void buildDialogWindow();

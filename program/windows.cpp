@@ -209,19 +209,45 @@ void Program::buildDialogWindow() {
     DialogWindow& d = f3;
     Form& f = d.form;
     f.setCaption("Save/Open");
+    f.setChrome(8, 26); // sizable tool window, as the canvas
     f.setVisible(false);
     f.setSize(5040, 4245);
-    d.Drive1 = &f.add<ListBox>("Drive1");
-    d.Dir1 = &f.add<ListBox>("Dir1");
-    d.File1 = &f.add<ListBox>("File1");
+    // a borderless panel over the whole client area carries the controls;
+    // positions in twips, in the order of the design (the tab order)
+    d.Frame9 = &f.add<Frame>("Frame9");
+    d.Frame9->borderStyle = 0;
+    d.Frame9->setBackColor(0xC0C000);
+    d.Frame9->place(0, 0, 6300, 3885);
+    Frame* panel = d.Frame9;
+    auto list = [&](const char* name, ListStyle style, Colour back, double l, double t, double w, double h) {
+        ListBox& b = f.add<ListBox>(name, -1, panel);
+        b.style = style;
+        b.setBackColor(back);
+        b.place(l, t, w, h);
+        return &b;
+    };
+    auto button = [&](const char* name, const char* caption, double l, double t, double w) {
+        CommandButton& b = f.add<CommandButton>(name, -1, panel);
+        b.setCaption(caption);
+        b.setBackColor(0xC0FFFF);
+        b.place(l, t, w, 285);
+        return &b;
+    };
+    d.Drive1 = list("Drive1", ListStyle::Drives, 0xC0C000, 60, 30, 2800, 315);
+    d.Dir1 = list("Dir1", ListStyle::Folders, 0xC0C000, 60, 390, 2805, 3465);
+    d.File1 = list("File1", ListStyle::Plain, 0xFFFF80, 2910, 30, 1995, 2820);
     d.File1->pattern = "*.ilf";
-    d.Text1 = &f.add<TextBox>("Text1");
-    d.Command1 = &f.add<CommandButton>("Command1");
-    d.Command1->setCaption("Save As");
-    d.Command3 = &f.add<CommandButton>("Command3");
-    d.Command3->setCaption("Save");
-    d.Command4 = &f.add<CommandButton>("Command4");
-    d.Command4->setCaption("Save Pict");
+    d.Label1 = &f.add<Label>("Label1", -1, panel);
+    d.Label1->setBackColor(0xC00000);
+    d.Label1->place(2910, 2820, 2505, 1035);
+    d.Command2 = button("Command2", "Open", 2940, 2910, 1020);
+    d.Command3 = button("Command3", "Save", 4020, 2910, 900);
+    d.Command5 = button("Command5", "Delete", 2940, 3270, 1020);
+    d.Text1 = &f.add<TextBox>("Text1", -1, panel);
+    d.Text1->alignRight = true;
+    d.Text1->place(3990, 3240, 900, 285);
+    d.Command4 = button("Command4", "Save Pict", 2940, 3570, 1020);
+    d.Command1 = button("Command1", "Save As", 4020, 3570, 900);
 }
 
 } // namespace cx

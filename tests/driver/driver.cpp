@@ -1,5 +1,6 @@
 #include "tests/driver/driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,38 @@ bool parseReal(const std::string& s, double& v) {
 }
 
 std::string boolText(bool b) { return b ? "True" : "False"; }
+
+// A character given as itself or as its decimal code 0..255.
+bool parseCharacter(const std::string& s, int& ch) {
+    long long v;
+    if (s.size() == 1) ch = static_cast<unsigned char>(s[0]);
+    else if (parseInt(s, v) && v >= 0 && v < 256) ch = static_cast<int>(v);
+    else return false;
+    return true;
+}
+
+// A control that takes the keyboard focus by Tab and by a click.
+bool takesFocus(const Control& c) {
+    switch (c.kind()) {
+    case Kind::CheckBox: case Kind::CommandButton: case Kind::ListBox: case Kind::TextBox: break;
+    default: return false;
+    }
+    return c.visible() && c.enabled() && (!c.container() || c.container()->shown());
+}
+
+// The control that Tab (forward) or Shift+Tab moves the focus to from the
+// focused one: the next that takes the focus in the order the form made
+// them, round the end; nullptr when none does.
+Control* nextTabStop(const Form& f, const Control* from, bool forward) {
+    std::vector<Control*> stops;
+    for (const auto& c : f.controls())
+        if (takesFocus(*c)) stops.push_back(c.get());
+    if (stops.empty()) return nullptr;
+    auto at = std::find(stops.begin(), stops.end(), from);
+    if (at == stops.end()) return forward ? stops.front() : stops.back();
+    const size_t i = static_cast<size_t>(at - stops.begin()), n = stops.size();
+    return stops[forward ? (i + 1) % n : (i + n - 1) % n];
+}
 
 // A typed text with its escapes resolved: \r \n \t \\ and \xHH (two hex
 // digits). Returns false on a malformed escape.
@@ -98,8 +131,9 @@ std::string escapeNewlines(const std::string& s) {
     return o;
 }
 
-// The character a key produces, or 0 for none.
-int keyChar(int code, int shift) {
+} // namespace
+
+int strokeCharacter(int code, int shift) {
     if (shift & AltMask) return 0;
     bool sh = shift & ShiftMask, ctrl = shift & CtrlMask;
     if (code >= 'A' && code <= 'Z') {
@@ -132,8 +166,6 @@ int keyChar(int code, int shift) {
     }
 }
 
-} // namespace
-
 std::string driverHelp() {
     return R"(cerulox-drive [--folder DIR] [--seed N] [--canvas W H] [--max-yields N] [SCRIPT]
 Runs Cerulox headless from a script (standard input when no SCRIPT is given),
@@ -143,14 +175,24 @@ Commands:
   load                          start-up (Form_Load)
   click CONTROL                 Click event (a check box toggles as a user's click)
   dblclick CONTROL              DblClick event
-  press CONTROL BUTTON SHIFT    a user's click: MouseDown, MouseUp, Click
-  dpress CONTROL BUTTON SHIFT   a user's double click: MouseDown, MouseUp, Click, DblClick, MouseUp
+  press CONTROL BUTTON SHIFT    a user's click (buttons 1 left, 2 right, 4 middle): MouseDown, MouseUp,
+                                then Click for a label's left or right button and a check box's or
+                                command button's left one; a check box or command button takes the focus
+  dpress CONTROL BUTTON SHIFT   a user's double click: on a label MouseDown, MouseUp, Click (not for the
+                                middle button), DblClick, MouseUp; elsewhere two clicks as press gives them
   down|up|move CONTROL BUTTON SHIFT X Y   mouse events with position
   set CONTROL VALUE             a check box's value set by code
   keydown CODE SHIFT            KeyDown to the window with the focus
   keypress CHAR                 KeyPress (a character or its decimal code)
-  key CODE SHIFT                a whole keystroke: KeyDown, then KeyPress when the key has a character
-  tick TIMER                    a timer's tick
+  key CODE SHIFT [CHAR]         a whole keystroke: KeyDown, then KeyPress when the key types a character
+                                (CHAR: the one it types, when not the US keyboard's without Caps Lock);
+                                a KeyDown that starts a run gets the KeyPress at the run's first yield.
+                                Then the focused control takes the stroke (Space clicks a command button
+                                or check box, Tab and Shift+Tab move the focus) and Alt with a menu's
+                                letter opens that menu
+  tick TIMER                    a tick of a timer that is enabled with an interval above 0
+  wait MS                       MS milliseconds pass on the timers' clock: the ticks that fall due fire
+                                (scheduled with at, inside that yield of the run)
   resize FORM W H               inner size in pixels
   state FORM normal|minimized|maximized
   run N                         click cmdStart; click it again at the yield after N generations
@@ -164,7 +206,8 @@ Commands:
   savebmp FILE                  the canvas image as a BMP
 Queries (one line each):
   get CONTROL PROPERTY          caption value backcolor forecolor backstyle visible enabled checked
-                                left top width height scalewidth scaleheight interval text path
+                                left top width height (a form's, or a control's that its window's
+                                design places) scalewidth scaleheight interval text path
                                 items listindex windowstate loaded fillcolor fillstyle drawmode drawwidth
   fine N | var NAME | table NAME
   cell PLANE X Y | bounds PLANE | hash PLANE | hash canvas | pixel X Y
@@ -197,6 +240,15 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     p.rnd.timer = [counter] { return *counter += 0.015625; };
     if (opts_.canvasW >= 0 && opts_.canvasH >= 0) p.f2.form.setInnerSize(opts_.canvasW, opts_.canvasH);
     p.host.pump = [this] { pump(); };
+    // the timers count on the simulated clock, which only `wait` moves
+    for (Form* f : {&p.f1.form, &p.f2.form, &p.f3.form})
+        for (const auto& c : f->controls()) {
+            if (c->kind() != Kind::Timer) continue;
+            auto* t = static_cast<Timer*>(c.get());
+            timers_.push_back(t);
+            countdowns_[t].follow(*t, now_);
+            t->observer = [this, t](Control&, Prop) { countdowns_[t].follow(*t, now_); };
+        }
     p.host.msgBox = [this](const std::string& text, int buttons, const std::string&) {
         messages.push_back(text);
         if (!answers_.empty()) {
@@ -270,6 +322,86 @@ Control* Driver::findControl(const std::string& refIn) {
         if (Control* c = f->find(name, index)) return c;
     }
     return nullptr;
+}
+
+void Driver::press(Control& c, int button, int shift, bool twice) {
+    Program& p = *p_;
+    auto fire = [&](const MouseHandler& h) {
+        if (h) p.guard([&] { h(button, shift, 0, 0); });
+    };
+    const bool label = c.kind() == Kind::Label;
+    const bool box = c.kind() == Kind::CheckBox;
+    // a label clicks for the left and the right button, a check box and a
+    // command button for the left one only
+    const bool clicks = label ? (button == LeftButton || button == RightButton) : button == LeftButton;
+    if (box || c.kind() == Kind::CommandButton) p.focused = &c;
+    auto once = [&] {
+        fire(c.onMouseDown);
+        fire(c.onMouseUp);
+        if (!clicks) return;
+        p.guard([&] {
+            if (box) static_cast<CheckBox&>(c).userClick();
+            else if (c.onClick) c.onClick();
+        });
+    };
+    once();
+    if (!twice) return;
+    if (!label) {
+        once(); // a double click on any other control is two clicks
+        return;
+    }
+    // on a label the second press is the double click: no MouseDown, no Click
+    if (c.onDblClick) p.guard([&] { c.onDblClick(); });
+    fire(c.onMouseUp);
+}
+
+void Driver::strokeReachesControls(Form& f, Control* focused, int code, int shift) {
+    Program& p = *p_;
+    if (focused && focused->form() == &f && takesFocus(*focused)) {
+        if (code == 32 && (focused->kind() == Kind::CommandButton || focused->kind() == Kind::CheckBox)) {
+            p.guard([&] {
+                if (focused->kind() == Kind::CheckBox) static_cast<CheckBox*>(focused)->userClick();
+                else if (focused->onClick) focused->onClick();
+            });
+        }
+    }
+    if (code == 9 && !(shift & (CtrlMask | AltMask))) {
+        if (Control* next = nextTabStop(f, focused, !(shift & ShiftMask))) p.focused = next;
+        return;
+    }
+    // Alt and the letter of a menu of the menu bar open that menu (its
+    // Click) or run that command
+    if (&f != &p.f1.form || (shift & (AltMask | CtrlMask)) != AltMask) return;
+    for (const auto& c : f.controls()) {
+        if (c->kind() != Kind::MenuItem) continue;
+        auto& m = static_cast<MenuItem&>(*c);
+        if (m.parentMenu || !m.visible() || !m.enabled() || m.accessKey() != code) continue;
+        p.guard([&] {
+            if (m.onClick) m.onClick();
+        });
+        return;
+    }
+}
+
+void Driver::wait(double ms) {
+    const double end = now_ + ms;
+    for (;;) {
+        // the timer that falls due first, in the order the form made them
+        Timer* next = nullptr;
+        double when = end;
+        for (Timer* t : timers_) {
+            auto due = countdowns_[t].due(*t);
+            if (due && *due <= when && (!next || *due < when)) {
+                next = t;
+                when = *due;
+            }
+        }
+        if (!next) break;
+        now_ = std::max(now_, when);
+        countdowns_[next].ticked(now_);
+        p_->guard([&] { next->tick(); });
+    }
+    now_ = end;
 }
 
 bool Driver::execLine(const std::string& rawLine, std::ostream& out) {
@@ -359,22 +491,7 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
         if (!need(4) || !parseInt(w[2], a) || !parseInt(w[3], b)) return fail("usage: " + cmd + " CONTROL BUTTON SHIFT");
         Control* c = ctl(w[1]);
         if (!c) return fail("unknown control: " + w[1]);
-        int btn = static_cast<int>(a), sh = static_cast<int>(b);
-        auto fire = [&](const MouseHandler& h) {
-            if (h) p.guard([&] { h(btn, sh, 0, 0); });
-        };
-        fire(c->onMouseDown);
-        fire(c->onMouseUp);
-        if (btn == LeftButton || btn == RightButton) {
-            p.guard([&] {
-                if (c->kind() == Kind::CheckBox) static_cast<CheckBox*>(c)->userClick();
-                else if (c->onClick) c->onClick();
-            });
-        }
-        if (cmd == "dpress") {
-            if (c->onDblClick) p.guard([&] { c->onDblClick(); });
-            fire(c->onMouseUp);
-        }
+        press(*c, static_cast<int>(a), static_cast<int>(b), cmd == "dpress");
         return true;
     }
     if (cmd == "type") {
@@ -426,23 +543,27 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
         p.guard([&] { static_cast<CheckBox*>(c)->setValue(static_cast<int16_t>(a)); });
         return true;
     }
-    if (cmd == "keydown" || cmd == "key") {
-        if (!need(3) || !parseInt(w[1], a) || !parseInt(w[2], b)) return fail("usage: " + cmd + " CODE SHIFT");
+    if (cmd == "keydown") {
+        if (!need(3) || !parseInt(w[1], a) || !parseInt(w[2], b)) return fail("usage: keydown CODE SHIFT");
         Form* target = (p.focused && p.focused->form() == &p.f2.form) ? &p.f2.form : &p.f1.form;
         if (target->onKeyDown) p.guard([&] { target->onKeyDown(static_cast<int>(a), static_cast<int>(b)); });
-        if (cmd == "key") {
-            int ch = keyChar(static_cast<int>(a), static_cast<int>(b));
-            Form* t2 = (p.focused && p.focused->form() == &p.f2.form) ? &p.f2.form : &p.f1.form;
-            if (ch && t2->onKeyPress) p.guard([&] { t2->onKeyPress(ch); });
-        }
+        return true;
+    }
+    if (cmd == "key") {
+        if ((!need(3) && !need(4)) || !parseInt(w[1], a) || !parseInt(w[2], b)) return fail("usage: key CODE SHIFT [CHAR]");
+        const int code = static_cast<int>(a), shift = static_cast<int>(b);
+        int ch = strokeCharacter(code, shift);
+        if (need(4) && !parseCharacter(w[3], ch)) return fail("bad character: " + w[3]);
+        Control* focused = p.focused;
+        Form& target = (focused && focused->form() == &p.f2.form) ? p.f2.form : p.f1.form;
+        p.keyStroke(target, code, shift, ch);
+        strokeReachesControls(target, focused, code, shift);
         return true;
     }
     if (cmd == "keypress") {
         if (!need(2)) return fail("usage: keypress CHAR");
         int ch;
-        if (w[1].size() == 1) ch = static_cast<unsigned char>(w[1][0]);
-        else if (parseInt(w[1], a) && a >= 0 && a < 256) ch = static_cast<int>(a);
-        else return fail("bad character: " + w[1]);
+        if (!parseCharacter(w[1], ch)) return fail("bad character: " + w[1]);
         Form* target = (p.focused && p.focused->form() == &p.f2.form) ? &p.f2.form : &p.f1.form;
         if (target->onKeyPress) p.guard([&] { target->onKeyPress(ch); });
         return true;
@@ -451,7 +572,15 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
         if (!need(2)) return fail("usage: tick TIMER");
         Control* c = ctl(w[1]);
         if (!c || c->kind() != Kind::Timer) return fail("unknown timer: " + w[1]);
-        p.guard([&] { static_cast<Timer*>(c)->tick(); });
+        auto* t = static_cast<Timer*>(c);
+        if (!countdowns_[t].due(*t)) return true; // a timer that is off never ticks
+        countdowns_[t].ticked(now_);
+        p.guard([&] { t->tick(); });
+        return true;
+    }
+    if (cmd == "wait") {
+        if (!need(2) || !parseReal(w[1], x) || x < 0) return fail("usage: wait MS");
+        wait(x);
         return true;
     }
     if (cmd == "resize") {
@@ -547,6 +676,9 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
             if (label) v = std::to_string(label->backColor());
             else if (check) v = std::to_string(check->backColor());
             else if (frame) v = std::to_string(frame->backColor());
+            else if (button) v = std::to_string(button->backColor());
+            else if (list) v = std::to_string(list->backColor());
+            else if (text) v = std::to_string(text->backColor());
             else if (form) v = std::to_string(form->surface() ? form->surface()->backColor() : form->backColor());
             else known = false;
         } else if (prop == "forecolor") {
@@ -580,8 +712,11 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
             else known = false;
         } else if (prop == "left" || prop == "top" || prop == "width" || prop == "height" || prop == "scalewidth" ||
                    prop == "scaleheight") {
-            if (!form) known = false;
-            else {
+            if (!form && c->placed() && (prop == "left" || prop == "top" || prop == "width" || prop == "height")) {
+                v = numText(prop == "left" ? c->left() : prop == "top" ? c->top() : prop == "width" ? c->width() : c->height());
+            } else if (!form) {
+                known = false;
+            } else {
                 double d = prop == "left" ? form->left() : prop == "top" ? form->top() : prop == "width" ? form->width()
                          : prop == "height" ? form->height() : prop == "scalewidth" ? form->scaleWidth() : form->scaleHeight();
                 v = numText(d);

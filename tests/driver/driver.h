@@ -2,11 +2,13 @@
 // script. Scenario tests use it in-process; cerulox-drive wraps it.
 #pragma once
 #include <deque>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/countdown.h"
 #include "program/program.h"
 
 namespace cx {
@@ -43,6 +45,13 @@ private:
     Control* findControl(const std::string& ref);
     void pump();
     bool fail(const std::string& msg);
+    // A user's press (and for dpress a double click) on a control, by its kind.
+    void press(Control& c, int button, int shift, bool twice);
+    // What a key stroke does after the form's handlers: the focused control
+    // takes it (Space clicks, Tab moves the focus), Alt and a letter open a menu.
+    void strokeReachesControls(Form& f, Control* focused, int code, int shift);
+    // Advances the simulated clock, firing the timer ticks that fall due.
+    void wait(double ms);
 
     DriverOptions opts_;
     std::string tempFolder_;
@@ -59,7 +68,14 @@ private:
     std::string error_;
     bool runaway_ = false;
     std::ostream* out_ = nullptr;
+    double now_ = 0; // the simulated clock of the timers, in milliseconds
+    std::vector<Timer*> timers_; // in the order the forms made them
+    std::map<Timer*, Countdown> countdowns_;
 };
+
+// The character a key stroke types on a US keyboard without Caps Lock: a
+// letter by Shift, Ctrl and a letter its control character; 0 for none.
+int strokeCharacter(int keyCode, int shift);
 
 std::string driverHelp();
 

@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,6 +25,8 @@
 #include "desktop/fluidsynth_midi.h"
 #include "desktop/front.h"
 #include "desktop/widgets.h"
+#include "engine/run_state.h"
+#include "platform/files.h"
 #include "program/program.h"
 
 using namespace cx;
@@ -232,22 +238,28 @@ TEST_F(Gui, WidgetsMirrorTheirControls) {
     EXPECT_TRUE(front->window(p->f3.form)->isVisible());
 }
 
+enum class Gesture { Click, DoubleClick, ReleasedAway };
+
 struct PressCase {
     const char* name;
     Qt::MouseButton button;
     Qt::KeyboardModifiers mods;
-    bool twice; // a double click
+    Gesture gesture;
     std::vector<std::string> events;
 };
 
 TEST_F(Gui, LabelPressesGiveMouseDownUpAndClickInOrder) {
+    using G = Gesture;
     const PressCase cases[] = {
-        {"left", Qt::LeftButton, {}, false, {"down 1 0", "up 1 0", "click"}},
-        {"right with shift", Qt::RightButton, Qt::ShiftModifier, false, {"down 2 1", "up 2 1", "click"}},
-        {"middle: no click", Qt::MiddleButton, Qt::ControlModifier, false, {"down 4 2", "up 4 2"}},
-        {"left double click: one click", Qt::LeftButton, {}, true, {"down 1 0", "up 1 0", "click", "dblclick", "up 1 0"}},
-        {"right double press: two clicks", Qt::RightButton, {}, true,
-         {"down 2 0", "up 2 0", "click", "down 2 0", "up 2 0", "click"}},
+        {"left", Qt::LeftButton, {}, G::Click, {"down 1 0", "up 1 0", "click"}},
+        {"right with shift", Qt::RightButton, Qt::ShiftModifier, G::Click, {"down 2 1", "up 2 1", "click"}},
+        {"middle: no click", Qt::MiddleButton, Qt::ControlModifier, G::Click, {"down 4 2", "up 4 2"}},
+        {"left double click: one click", Qt::LeftButton, {}, G::DoubleClick, {"down 1 0", "up 1 0", "click", "dblclick", "up 1 0"}},
+        {"right double click: one click", Qt::RightButton, {}, G::DoubleClick,
+         {"down 2 0", "up 2 0", "click", "dblclick", "up 2 0"}},
+        {"middle double click: no click", Qt::MiddleButton, {}, G::DoubleClick, {"down 4 0", "up 4 0", "dblclick", "up 4 0"}},
+        {"left released away: no click", Qt::LeftButton, {}, G::ReleasedAway, {"down 1 0", "up 1 0"}},
+        {"right released away: no click", Qt::RightButton, {}, G::ReleasedAway, {"down 2 0", "up 2 0"}},
     };
     Label& l = p->f1.lblfine[295];
     std::vector<std::string> log;
@@ -261,8 +273,14 @@ TEST_F(Gui, LabelPressesGiveMouseDownUpAndClickInOrder) {
     QWidget* lw = widget(l);
     for (const PressCase& c : cases) {
         log.clear();
-        if (c.twice) QTest::mouseDClick(handle(lw), c.button, c.mods, centre(lw));
-        else QTest::mouseClick(handle(lw), c.button, c.mods, centre(lw));
+        switch (c.gesture) {
+        case G::Click: QTest::mouseClick(handle(lw), c.button, c.mods, centre(lw)); break;
+        case G::DoubleClick: QTest::mouseDClick(handle(lw), c.button, c.mods, centre(lw)); break;
+        case G::ReleasedAway: // the label keeps the mouse: the release comes to it, 200 px away
+            QTest::mousePress(handle(lw), c.button, c.mods, centre(lw));
+            QTest::mouseRelease(handle(lw), c.button, c.mods, centre(lw) + QPoint(200, 0));
+            break;
+        }
         EXPECT_EQ(log, c.events) << c.name;
     }
     // positions are in twips from the label's corner
@@ -274,6 +292,26 @@ TEST_F(Gui, LabelPressesGiveMouseDownUpAndClickInOrder) {
     QTest::mouseClick(handle(lw), Qt::LeftButton, {}, lw->mapTo(lw->window(), QPoint(3, 4)));
     EXPECT_EQ(x, 45);
     EXPECT_EQ(y, 60);
+}
+
+// With the program's own handlers: a fine label pressed and released away
+// keeps its value, and so does a preset label; a right double click on a
+// fine label marks it (MouseDown), the blocked Click leaves the value, and
+// the double click steps it down twice.
+TEST_F(Gui, AReleaseAwayCancelsTheClickOfTheProgramsLabels) {
+    Label& fine = p->f1.lblfine[8];
+    Label& preset = p->f1.lblClear[0];
+    const std::string value = fine.caption();
+    for (Label* l : {&fine, &preset}) {
+        QWidget* lw = widget(*l);
+        QTest::mousePress(handle(lw), Qt::LeftButton, {}, centre(lw));
+        QTest::mouseRelease(handle(lw), Qt::LeftButton, {}, centre(lw) + QPoint(200, 0));
+    }
+    EXPECT_EQ(fine.caption(), value);
+    QWidget* fw = widget(fine);
+    QTest::mouseDClick(handle(fw), Qt::RightButton, {}, centre(fw));
+    EXPECT_EQ(fine.backColor(), FineMarkBack);
+    EXPECT_EQ(fine.caption(), std::to_string(std::stoi(value) - 2));
 }
 
 TEST_F(Gui, ACheckBoxClickIsTheUsersClick) {
@@ -350,6 +388,77 @@ TEST_F(Gui, KeysReachTheMainWindowAsKeyCodeShiftAndCharacter) {
     downs.clear();
     QTest::keyClick(widget(p->f1.lblfine[3]), Qt::Key_F5);
     EXPECT_EQ(downs, (K{{116, 0}}));
+}
+
+// After the form's KeyDown and KeyPress, the stroke reaches the focused
+// control: Space clicks a button or a check box once, Tab and Shift+Tab move
+// the focus. Nothing is delivered twice.
+TEST_F(Gui, AStrokeGoesOnToTheFocusedControl) {
+    std::vector<std::pair<int, int>> downs;
+    std::vector<int> presses;
+    p->f1.form.onKeyDown = [&](int k, int s) { downs.push_back({k, s}); };
+    p->f1.form.onKeyPress = [&](int c) { presses.push_back(c); };
+    int starts = 0, boxClicks = 0;
+    p->f1.cmdStart->onClick = [&] { ++starts; };
+    CheckBox& box = p->f1.chkBirth[3];
+    box.onClick = [&] { ++boxClicks; };
+
+    p->setFocus(*p->f1.cmdStart);
+    QTest::keyClick(widget(*p->f1.cmdStart), Qt::Key_Space);
+    EXPECT_EQ(downs, (std::vector<std::pair<int, int>>{{32, 0}}));
+    EXPECT_EQ(presses, std::vector<int>{32});
+    EXPECT_EQ(starts, 1);
+
+    widget(box)->setFocus();
+    EXPECT_EQ(p->focused, &box);
+    QTest::keyClick(widget(box), Qt::Key_Space);
+    EXPECT_EQ(box.value(), 1);
+    EXPECT_EQ(boxClicks, 1);
+    EXPECT_EQ(presses.size(), 2u);
+
+    // the focus goes along the controls in the order the form made them:
+    // from Start to the first check box and back
+    p->setFocus(*p->f1.cmdStart);
+    QTest::keyClick(widget(*p->f1.cmdStart), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), widget(p->f1.chkBirth[0]));
+    EXPECT_EQ(p->focused, &p->f1.chkBirth[0]);
+    QTest::keyClick(widget(p->f1.chkBirth[0]), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(p->focused, p->f1.cmdStart);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(downs.back(), (std::pair<int, int>{9, 1}));
+}
+
+// With the program's own handlers: Space on the focused Start button starts
+// a run, and Space inside the run stops it.
+TEST_F(Gui, SpaceOnTheFocusedStartButtonStartsAndStopsARun) {
+    int generations = 0;
+    bool stopped = false;
+    QWidget* start = widget(*p->f1.cmdStart);
+    p->onGenerationEnd = [&](Program& q, const RunState&) {
+        if (++generations == 3) QTest::keyClick(start, Qt::Key_Space);
+        if (generations > 1000) q.Idle = true; // the stop never came
+    };
+    p->setFocus(*p->f1.cmdStart);
+    QTest::keyClick(start, Qt::Key_Space);
+    stopped = p->Idle;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(generations, 3);
+    EXPECT_EQ(p->f1.cmdStart->caption(), "Start");
+}
+
+// With Caps Lock on, Shift+N types "n": its KeyDown starts a run, and the
+// "n" waiting as the run's first event ends it before a generation.
+TEST_F(Gui, CapsLockShiftNEndsTheRunItStartsAtOnce) {
+    int generations = 0;
+    p->onGenerationEnd = [&](Program& q, const RunState&) {
+        if (++generations > 1000) q.Idle = true; // the character did not end it
+    };
+    const int32_t semi = p->SemiStep1;
+    QTest::sendKeyEvent(QTest::Click, mainWindow(), Qt::Key_N, QStringLiteral("n"), Qt::ShiftModifier);
+    EXPECT_EQ(generations, 0);
+    EXPECT_TRUE(p->Idle);
+    EXPECT_EQ(p->f1.cmdStart->caption(), "Start");
+    EXPECT_EQ(p->SemiStep1, semi); // "n" only stopped the run: no new seeding numbers
 }
 
 TEST_F(Gui, KeysTypedOnTheCanvasGoToTheCanvas) {
@@ -496,6 +605,34 @@ TEST_F(Gui, ClosingTheMainWindowDuringARunEndsTheEventLoopCleanly) {
     EXPECT_TRUE(p->quitRequested);
 }
 
+// In real time, with the start-up settings, chkSeed1 and chkMidi: the run
+// writes the interval of Timer1 every generation, and still voice B sounds
+// about once an interval.
+TEST_F(Gui, MidiVoiceBSoundsAboutOnceAnInterval) {
+    auto& midi = static_cast<RecordingMidi&>(*p->midi);
+    p->f1.chkSeed1->setValue(1);
+    p->f1.chkMidi->setValue(1);
+    double intervals = 0;
+    long generations = 0;
+    p->onGenerationEnd = [&](Program& q, const RunState&) {
+        intervals += q.f1.Timer1->interval();
+        ++generations;
+    };
+    QWidget* start = widget(*p->f1.cmdStart);
+    QTimer::singleShot(2000, [&] { QTest::mouseClick(handle(start), Qt::LeftButton, {}, centre(start)); });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(handle(start), Qt::LeftButton, {}, centre(start)); // returns when the run ends
+    const double elapsed = static_cast<double>(clock.elapsed());
+    ASSERT_GT(generations, 0);
+    int notes = 0;
+    for (uint32_t m : midi.take())
+        if ((m & 0xFF) == 0x90) ++notes; // a note-on on channel 1
+    const double expected = elapsed / (intervals / static_cast<double>(generations));
+    EXPECT_GE(notes, expected / 2) << generations << " generations in " << elapsed << " ms";
+    EXPECT_LE(notes, expected * 2) << generations << " generations in " << elapsed << " ms";
+}
+
 TEST_F(Gui, TimersTickWhileEnabled) {
     Timer& t = *p->f1.Timer1;
     int ticks = 0;
@@ -513,6 +650,57 @@ TEST_F(Gui, TimersTickWhileEnabled) {
     t.setEnabled(true);
     t.setInterval(0); // an interval of 0 stops the timer
     EXPECT_FALSE(front->timer(t)->isActive());
+}
+
+// The Save/Open dialog: a tool window whose panel Frame9 carries every
+// control at its place, in its colours; the folder list shows the way down
+// to the current folder, the drive list the one drive.
+TEST_F(Gui, TheDialogIsLaidOutAsDesigned) {
+    DialogWindow& d = p->f3;
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    QWidget* dialog = front->window(d.form);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Save/Open");
+    EXPECT_EQ(dialog->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog->size(), QSize(328, 257)); // 5040 x 4245 twips less the frame of a tool window
+
+    struct Place {
+        Control* c;
+        QRect at; // pixels in the window
+    };
+    const Place places[] = {
+        {d.Frame9, {0, 0, 420, 259}},   {d.Drive1, {4, 2, 187, 21}},     {d.Dir1, {4, 26, 187, 231}},
+        {d.File1, {194, 2, 133, 188}},  {d.Label1, {194, 188, 167, 69}}, {d.Command2, {196, 194, 68, 19}},
+        {d.Command3, {268, 194, 60, 19}}, {d.Command5, {196, 218, 68, 19}}, {d.Text1, {266, 216, 60, 19}},
+        {d.Command4, {196, 238, 68, 19}}, {d.Command1, {268, 238, 60, 19}},
+    };
+    for (const Place& pl : places) {
+        QWidget* w = widget(*pl.c);
+        ASSERT_NE(w, nullptr) << pl.c->name();
+        EXPECT_EQ(QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()), pl.at) << pl.c->name();
+        if (pl.c != d.Frame9) {
+            EXPECT_EQ(w->parentWidget(), widget(*d.Frame9)) << pl.c->name();
+        }
+    }
+    // Frame9's colour where no control lies, the backdrop's between the buttons
+    EXPECT_EQ(shownAt(dialog, QPoint(1, 1)), QColor(0x00, 0xC0, 0xC0));
+    EXPECT_EQ(shownAt(dialog, QPoint(195, 237)), QColor(0x00, 0x00, 0xC0));
+    // the buttons show their light yellow
+    QColor face = shownAt(widget(*d.Command2), QPoint(3, 9));
+    EXPECT_LT(face.blue(), face.red() - 20) << face.name().toStdString();
+    EXPECT_LT(face.blue(), face.green() - 20) << face.name().toStdString();
+    EXPECT_TRUE(static_cast<QLineEdit*>(widget(*d.Text1))->alignment() & Qt::AlignRight);
+    EXPECT_EQ(static_cast<QLineEdit*>(widget(*d.Text1))->text().toStdString(), ".ilf");
+
+    auto* drives = static_cast<QComboBox*>(widget(*d.Drive1));
+    EXPECT_EQ(drives->count(), 1);
+    EXPECT_EQ(drives->currentText().toStdString(), "/");
+    auto* dirs = static_cast<QListWidget*>(widget(*d.Dir1));
+    const std::vector<std::string> down = pathEntries(folder + "/MyFiles");
+    ASSERT_EQ(dirs->count(), static_cast<int>(down.size()));
+    for (size_t i = 0; i < down.size(); ++i) EXPECT_EQ(dirs->item(static_cast<int>(i))->text().toStdString(), down[i]);
+    EXPECT_EQ(dirs->currentRow(), static_cast<int>(down.size()) - 1);
 }
 
 struct BoxCase {

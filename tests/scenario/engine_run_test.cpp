@@ -127,9 +127,60 @@ TEST_F(EngineTest, MidiOpenedOnlyWithChkMidiAndClosedOnce) {
     }
 }
 
-TEST_F(EngineTest, TimersRaiseTheirTickFlags) {
-    EXPECT_EQ(run("var Timer1Tick\ntick Timer1\nvar Timer1Tick\nvar Timer2Tick\ntick Timer2\nvar Timer2Tick\n"),
-              "False\nTrue\nFalse\nTrue\n");
+// A tick raises its timer's flag; only a timer that is enabled with an
+// interval above 0 ticks.
+TEST_F(EngineTest, TimersTickOnlyWhileEnabledWithAnInterval) {
+    struct Case {
+        bool enabled;
+        int interval;
+        const char* flag;
+    };
+    for (const Case& c : {Case{false, 100, "False\n"}, Case{true, 0, "False\n"}, Case{true, 100, "True\n"}}) {
+        p.Timer1Tick = p.Timer2Tick = false;
+        for (cx::Timer* t : {p.f1.Timer1, p.f1.Timer2}) {
+            t->setEnabled(c.enabled);
+            t->setInterval(c.interval);
+        }
+        EXPECT_EQ(run("tick Timer1\nvar Timer1Tick\nvar Timer2Tick\ntick Timer2\nvar Timer2Tick\n"),
+                  std::string(c.flag) + "False\n" + c.flag)
+            << c.enabled << " " << c.interval;
+    }
+}
+
+// The next tick falls due at the last tick (or the enable) plus the
+// interval in force: writing the interval moves it but does not restart
+// the count.
+TEST_F(EngineTest, WaitFiresTheTicksThatFallDue) {
+    cx::Timer& t = *p.f1.Timer1;
+    int ticks = 0;
+    t.onTimer = [&] { ++ticks; };
+    t.setInterval(100);
+    t.setEnabled(true);
+    auto after = [&](int ms) {
+        run("wait " + std::to_string(ms) + "\n");
+        return ticks;
+    };
+    EXPECT_EQ(after(99), 0);
+    EXPECT_EQ(after(1), 1);
+    EXPECT_EQ(after(250), 3); // at 200 and 300; 350 ms have passed
+    // a write every 10 ms, as a fast run makes them: a tick about every 100 ms
+    for (int i = 0; i < 50; ++i) {
+        t.setInterval(100 + i % 3);
+        after(10);
+    }
+    EXPECT_EQ(ticks, 3 + 5);
+    // a shorter interval than the time already counted is due at once
+    const int before = ticks;
+    t.setInterval(1000);
+    EXPECT_EQ(after(500), before);
+    t.setInterval(200);
+    EXPECT_EQ(after(0), before + 1);
+    // a disabled timer does not count; enabling it starts a new count
+    t.setEnabled(false);
+    EXPECT_EQ(after(5000), before + 1);
+    t.setEnabled(true);
+    EXPECT_EQ(after(199), before + 1);
+    EXPECT_EQ(after(1), before + 2);
 }
 
 // ---- the plane shift -------------------------------------------------------------

@@ -225,12 +225,40 @@ TEST_F(Dialog, TheFolderListMovesTheFileList) {
     writeFile(myFiles() + "/sub/pic.bmp", "");
     writeFile(myFiles() + "/sub/other.txt", "");
     dlg().Dir1->setPath(myFiles()); // the lists read the folder again
-    EXPECT_EQ(run("get Dir1 items\n"), ".. sub\n");
-    dlg().Dir1->setListIndex(1);
-    EXPECT_EQ(run("dblclick Dir1\nget File1 path\nget File1 items\nget Dir1 items\n"),
-              myFiles() + "/sub\nin.ilf pic.bmp\n..\n");
-    dlg().Dir1->setListIndex(0);
-    EXPECT_EQ(run("dblclick Dir1\nget File1 path\nget File1 items\n"), myFiles() + "\n\n");
+    // the path from the root down, the folder itself selected, then its
+    // sub-folders
+    std::string path;
+    int depth = 0;
+    for (char c : myFiles()) {
+        path += c == '/' ? ' ' : c;
+        depth += c == '/';
+    }
+    const std::string down = "/" + path; // "/ tmp ... MyFiles"
+    EXPECT_EQ(run("get Dir1 items\nget Dir1 listindex\n"), down + " sub\n" + std::to_string(depth) + "\n");
+    EXPECT_EQ(run("dselect Dir1 sub\nget File1 path\nget File1 items\nget Dir1 items\nget Dir1 listindex\n"),
+              myFiles() + "/sub\nin.ilf pic.bmp\n" + down + " sub\n" + std::to_string(depth + 1) + "\n");
+    // a folder on the way up, by its place in the list
+    EXPECT_EQ(run("dselect Dir1 " + std::to_string(depth) + "\nget File1 path\nget File1 items\n"),
+              myFiles() + "\n\n");
+    EXPECT_EQ(run("dselect Dir1 0\nget File1 path\nget Dir1 listindex\n"), "/\n0\n");
+}
+
+// The panel and the backdrop are controls of the dialog like the others:
+// place, size and colour as its design gives them.
+TEST_F(Dialog, ItsControlsStandWhereItsDesignPutsThem) {
+    EXPECT_EQ(run("get Frame9 left\nget Frame9 width\nget Frame9 height\nget Frame9 backcolor\n"),
+              "0\n6300\n3885\n" + std::to_string(0xC0C000) + "\n");
+    EXPECT_EQ(run("get Label1 left\nget Label1 top\nget Label1 width\nget Label1 height\nget Label1 backcolor\n"),
+              "2910\n2820\n2505\n1035\n" + std::to_string(0xC00000) + "\n");
+    EXPECT_EQ(run("get Command2 backcolor\nget File1 backcolor\nget Dir1 backcolor\nget Text1 backcolor\n"),
+              std::to_string(0xC0FFFF) + "\n" + std::to_string(0xFFFF80) + "\n" + std::to_string(0xC0C000) + "\n" +
+                  std::to_string(cx::SysWindowBackground) + "\n");
+    EXPECT_EQ(run("get Command1 left\nget Command1 top\nget Drive1 items\nget Drive1 listindex\n"), "4020\n3570\n/\n0\n");
+    for (const auto& c : dlg().form.controls()) {
+        if (c.get() == dlg().Frame9) continue;
+        EXPECT_EQ(c->container(), dlg().Frame9) << c->name();
+        EXPECT_TRUE(c->placed()) << c->name();
+    }
 }
 
 TEST_F(Dialog, KeepsItsSizeAndComesBackNewAfterItsClose) {

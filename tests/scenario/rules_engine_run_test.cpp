@@ -58,11 +58,13 @@ TEST_F(RulesRunTest, VoicesFromTheirTimerTicks) {
                   "get Timer1 interval\nget Timer2 interval\n"),
               program(2, 3) + " " + note(2, 50, 10) + " " + program(1, 1) + " " + note(1, 60, 0) + "\n" +
                   "150\n" + std::to_string(10 + 150) + "\n");
-    // without chkMidiPlus only voice B, and Timer2 keeps its interval
+    // without chkMidiPlus only voice B, and Timer2 keeps its interval (one
+    // that ticks: a timer with the interval 0 never does)
     run("set chkMidiPlus 0\n");
-    p.f1.Timer2->setInterval(std::stoi(timer2Before));
+    ASSERT_EQ(timer2Before, "0\n");
+    p.f1.Timer2->setInterval(700);
     EXPECT_EQ(run("at 4 tick Timer1\nat 4 tick Timer2\nrun 5\nmidi\nget Timer2 interval\nvar Timer2Tick\n"),
-              program(1, 1) + " " + note(1, 60, 0) + "\n" + timer2Before + "True\n");
+              program(1, 1) + " " + note(1, 60, 0) + "\n700\nTrue\n");
     // a grey chkMidiPlus counts as unticked
     EXPECT_EQ(run("set chkMidiPlus 2\nat 2 tick Timer2\nrun 2\nmidi\n"), "(none)\n");
     // chkMidi unticked: no port, no sound
@@ -75,8 +77,26 @@ TEST_F(RulesRunTest, VoicesFromTheirTimerTicks) {
 // MidiSpread -242; voice B: a = 121, programme B(121 Mod 8), note
 // 121 Mod (242 Mod 7 + 15) + 60 = 67, velocity 121 Mod 23 = 6.
 TEST_F(RulesRunTest, VoiceBFollowsTheDeadCells) {
+    p.f1.Timer1->setInterval(150); // armed by an earlier run: the first generation's tick comes
     EXPECT_EQ(run("set chkMidi 1\nat 1 tick Timer1\nrun 1\nmidi\nget Timer1 interval\n"),
               program(1, 1) + " " + note(1, 67, 6) + "\n" + std::to_string(121 + 150) + "\n");
+}
+
+// However fast the generations are, voice B sounds once per interval of its
+// timer: 121 dead cells a generation keep the interval at 121 + 150 ms, and
+// 200 generations of 10 ms each are 2 s, which hold seven intervals.
+TEST_F(RulesRunTest, VoiceBSoundsOncePerIntervalOfTime) {
+    auto notesOfVoiceB = [&](const std::string& eachYield) {
+        std::string script = "set chkMidi 1\n";
+        for (int k = 1; k <= 200; ++k) script += "at " + std::to_string(k) + " " + eachYield + "\n";
+        run(script + "run 200\n");
+        int n = 0;
+        for (uint32_t m : d.midi().take())
+            if ((m & 0xFF) == 0x90) ++n;
+        return n;
+    };
+    EXPECT_EQ(notesOfVoiceB("wait 10"), 2000 / 271);
+    EXPECT_EQ(notesOfVoiceB("wait 0"), 0); // no time passes: no tick
 }
 
 // With chkMidiInv both voices take the running total. Gen 1 head: MidiLive

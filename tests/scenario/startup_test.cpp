@@ -298,7 +298,8 @@ TEST(Driver, RejectsBadLines) {
     Driver d;
     std::ostringstream os;
     for (const char* bad : {"frobnicate", "click nosuchcontrol", "get lblfine(999) caption", "fine 439", "press cmdStart x 0",
-                            "get cmdStart nosuchprop", "call NoSuchProc", "cell CellNow 99999 0"})
+                            "get cmdStart nosuchprop", "call NoSuchProc", "cell CellNow 99999 0", "wait -5",
+                            "key 78 1 nn", "tick cmdStart"})
         EXPECT_FALSE(d.execLine(bad, os)) << bad;
     EXPECT_TRUE(d.execLine("# a comment", os));
     EXPECT_TRUE(d.execLine("", os));
