@@ -81,13 +81,7 @@ Form& canvasForm(Program& p) {
         }
         // a new window: an empty image with the design properties and a
         // drawing tool that has nothing in hand
-        Surface& s = *f.surface();
-        s.setForeColor(0xFFFF);
-        s.setFillColor(0xFFFF);
-        s.setFillStyle(FillSolid);
-        s.setDrawWidth(2);
-        s.setDrawMode(DrawCopyPen);
-        s.cls();
+        designCanvasImage(*f.surface());
         p.StartX = p.StartY = p.PrevX = p.PrevY = 0;
         p.HasRubber = false;
         p.PressStoppedRun = false;

@@ -65,6 +65,9 @@ bool isFlagParam(int n);
 inline bool isSwatch(int n) { return n >= 155 && n <= 164; }
 // True for the ten range parameters with cyan text.
 bool isRangeParam(int n);
+// The canvas image as the window is designed: a yellow pen two pixels wide,
+// solid yellow fill, copy mode, cleared to its back colour.
+void designCanvasImage(Surface& s);
 
 struct MainWindow {
     Form form{"Form1"};

@@ -197,6 +197,10 @@ void Program::buildCanvasWindow() {
     f.setSize(4890, 3270);
     Surface& s = *f.surface();
     s.setBackColor(0x0);
+    designCanvasImage(s);
+}
+
+void designCanvasImage(Surface& s) {
     s.setForeColor(0xFFFF);
     s.setFillColor(0xFFFF);
     s.setFillStyle(FillSolid);
