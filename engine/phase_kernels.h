@@ -87,8 +87,9 @@ template <bool F>
         const ptrdiff_t dx = static_cast<ptrdiff_t>(q.xp) - q.x;
         const ptrdiff_t dy = (static_cast<ptrdiff_t>(q.yp) - q.y) * s.now.stride();
         auto nine = [&](const PlaneAccess<true>& pl) {
-            const uint8_t* c = pl.cell(q.x, q.y);
-            return Nine{{c[0], c[-dx - dy], c[-dx], c[-dx + dy], c[-dy], c[dy], c[dx - dy], c[dx], c[dx + dy]}};
+            const PlaneByte* c = pl.cell(q.x, q.y);
+            auto at = [c](ptrdiff_t d) { return static_cast<uint8_t>(c[d]); };
+            return Nine{{at(0), at(-dx - dy), at(-dx), at(-dx + dy), at(-dy), at(dy), at(dx - dy), at(dx), at(dx + dy)}};
         };
         return {nine(s.now), nine(s.prev), nine(s.prev2)};
     } else {
@@ -527,7 +528,7 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
         const int32_t sel = wrapAbs(f[298]);
         if (const int32_t row = morphRowOffsetIndex(sel); row != NoRow) {
             const int32_t v = OrxKernel(s, row, q);
-            if (v >= 0) rs.MorphIndex = sel >= 2 ? modFast(v, f[132]) : v;
+            if (v >= 0) rs.MorphIndex = sel >= 2 ? s.rules.morphMod.modSmall(v) : v;
         }
     }
     // MorphGate (signed, 0 and 1 give 0) and SparseMask (signed, 1 gives 0,
@@ -536,7 +537,7 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
         const int32_t row = morphRowGateMask(sel);
         if (row == NoRow) return;
         const int32_t v = OrxKernel(s, row, KernelAt(x, y, wrapMul(f[distParam], zoom)));
-        if (v >= 0) result = modFast(v, f[132]);
+        if (v >= 0) result = s.rules.morphMod.modSmall(v);
     };
     if (const int32_t sel = f[316]; sel == 0 || sel == 1) rs.MorphGate = 0;
     else gateMask(sel, 317, rs.MorphGate);
@@ -558,10 +559,10 @@ inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
     if (wrapAbs(f[298]) >= 2) {
         const int32_t z = f[231] == 0 ? 1 : 0;
         const int32_t mix = imod(rs.RuleVal, 2) - z * imod(rs.RuleCounter, 2);
-        rs.MorphIndex = modFast(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)), f[132]);
+        rs.MorphIndex = s.rules.morphMod.modSmall(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)));
     }
     const int32_t index =
-        modFast(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)), f[288]);
+        s.rules.colourMod.modSmall(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)));
     const int32_t colour = p.ArrayColour[index]; // outside 0..7: "Subscript out of range"
 
     if ((rs.MorphGate ^ rs.MorphIndex) == 1) s.mem.setPixel(x, y, colour);

@@ -241,13 +241,13 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         int32_t n = 0;
         for (int k = 0; k <= 8; ++k)
             if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
-        rs.BMCount = imod(n, F[438]);
+        rs.BMCount = fr.bmMod.mod(n);
     }
 
     // ---- step 4: the WEIGHT-2 term and the small terms
     if (rs.chkW2P != 0) {
-        const int32_t j = absMod(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount)),
-                                 F[303]);
+        const int32_t j =
+            fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
         c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
     }
     smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
@@ -256,7 +256,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
                     mul(F[167], rs.OrxVal226));
     if (fr.Simple.hits(c.cA)) {
-        c.val = add(c.val, imod(c.ruleMix, F[191]), add(F[346], 1));
+        c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
         c.simpleHit = 1;
     } else {
         c.simpleHit = 0;
@@ -275,24 +275,24 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         if (rs.chkWMore != 0) {
             const int32_t sq = (c.cA * c.cA) & 255, cube = (c.cA * c.cA * c.cA) & 255;
             if (fr.CW1.hits(residue)) {
-                const int32_t i1 = absMod(add(sq, base, imod(c.ruleMix, F[222])), 8);
-                const int32_t m2 = imod(c.ruleMix, F[216]);
+                const int32_t i1 = absMod(add(sq, base, fr.cwMixMod222.mod(c.ruleMix)), 8);
+                const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(cube, base, p.CWeightTab[i1], m2), 8);
                 c.score = add(c.score, cwTerm(p, F, true, i2, scale));
             }
             if (fr.CW.hits(residue)) {
-                const int32_t i1 = absMod(add(sq, base, imod(c.ruleMix, F[216])), 8);
-                const int32_t m2 = imod(c.ruleMix, F[222]);
+                const int32_t i1 = absMod(add(sq, base, fr.cwMixMod216.mod(c.ruleMix)), 8);
+                const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(cube, base, p.CCWeightTab[i1], m2), 8);
                 c.score = add(c.score, cwTerm(p, F, false, i2, scale));
             }
         } else {
             if (fr.CW1.hits(residue)) {
-                const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, imod(c.ruleMix, F[216])), 8);
+                const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
                 c.score = add(c.score, cwTerm(p, F, true, i, scale));
             }
             if (fr.CW.hits(residue)) {
-                const int32_t i = absMod(add(imod(c.ruleMix, F[222]), base, c.cA, c.score), 8);
+                const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.cA, c.score), 8);
                 c.score = add(c.score, cwTerm(p, F, false, i, scale));
             }
         }
@@ -348,24 +348,24 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         const int32_t base = rs.CwBase, scale = rs.CwScale;
         if (rs.chkWMore != 0) {
             if (fr.CW1.hits(res9(c.val))) {
-                const int32_t i1 = absMod(add(imod(c.ruleMix, F[222]), base, c.val), 8);
-                const int32_t m2 = imod(c.ruleMix, F[216]);
+                const int32_t i1 = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val), 8);
+                const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(p.CWeightTab[i1], m2, base, c.val), 8);
                 c.val = add(c.val, cwTerm(p, F, true, i2, scale));
             }
             if (fr.CW.hits(res9(c.val))) {
-                const int32_t i1 = absMod(add(imod(c.ruleMix, F[216]), base, c.val), 8);
-                const int32_t m2 = imod(c.ruleMix, F[222]);
+                const int32_t i1 = absMod(add(fr.cwMixMod216.mod(c.ruleMix), base, c.val), 8);
+                const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(p.CCWeightTab[i1], m2, base, c.val), 8);
                 c.val = add(c.val, cwTerm(p, F, false, i2, scale));
             }
         } else {
             if (fr.CW1.hits(res9(c.val))) {
-                const int32_t i = absMod(add(mul(c.val, c.score), base, imod(c.ruleMix, F[216])), 8);
+                const int32_t i = absMod(add(mul(c.val, c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
                 c.val = add(c.val, cwTerm(p, F, true, i, scale));
             }
             if (fr.CW.hits(res9(c.val))) {
-                const int32_t i = absMod(add(imod(c.ruleMix, F[222]), base, c.val, c.score), 8);
+                const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val, c.score), 8);
                 c.val = add(c.val, cwTerm(p, F, false, i, scale));
             }
         }
@@ -387,13 +387,13 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
     if (fr.Swt.hits(res9(c.val))) {
         const int32_t sw = rs.OrxVal359;
-        int32_t prod = add(imod(c.ruleMix, F[358]), sw);
+        int32_t prod = add(fr.swtMixMod.mod(c.ruleMix), sw);
         prod = mul(prod, add(c.cD ^ c.cA, sw));
         prod = mul(prod, add(c.counter ^ c.cA, sw));
         prod = mul(prod, add(c.cC ^ c.cA, sw));
         prod = mul(prod, add(c.val ^ c.cA, sw));
         prod = mul(prod, add(c.cD ^ c.cC, sw));
-        c.val = absMod(add(prod, c.val), F[357]);
+        c.val = fr.swtMod.mod(wrapAbs(add(prod, c.val)));
     }
 
     // ---- step 12: the small terms again, the second Simple test, scaling
@@ -412,7 +412,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
             add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])), Billion);
         c.val = r3;
     }
-    if (F[63] != 0 && absMod(c.val, F[64]) == 1) c.val = add(c.val, mul(F[63], c.cA));
+    if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
     if (rs.chkWild == 1 && rv0 != 0) {
         const int32_t a = mul(F[30], c.val) ^ F[378];
         const int32_t b = mul(F[31], c.counter);
@@ -426,9 +426,9 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
 
     // ---- step 14: the random-weight term, the zero fill, SinStep
     if (rs.Label17Style == 1) {
-        const int32_t m = imod(c.ruleMix, F[223]);
+        const int32_t m = fr.rndMixMod.mod(c.ruleMix);
         const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
-        const int32_t j = absMod(sum, F[303]);
+        const int32_t j = fr.rndMod.mod(wrapAbs(sum));
         const int32_t w = mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289]));
         c.val = add(c.val, w & c.val);
     }
@@ -590,12 +590,12 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
 
     // 3. Spark and Itemp2
     if (rs.chkStand == 1) {
-        if (fr.Spark.hits(residue)) s.next.set(x, y, add(wrapAbs(F[100]), imod(rs.RuleMix, F[371])));
-        if (fr.Itemp2.hits(residue)) s.next.set(x, y, add(imod(rs.RuleMix, F[371]), F[94]));
+        if (fr.Spark.hits(residue)) s.next.set(x, y, add(wrapAbs(F[100]), fr.sparkMixMod.mod(rs.RuleMix)));
+        if (fr.Itemp2.hits(residue)) s.next.set(x, y, add(fr.sparkMixMod.mod(rs.RuleMix), F[94]));
     } else if (rs.chkStand == 0) {
         auto spark = [&] {
             const int32_t c = s.next.get(x, y);
-            const int32_t m = imod(rs.RuleMix, F[371]);
+            const int32_t m = fr.sparkMixMod.mod(rs.RuleMix);
             s.next.set(x, y, absMod(add(m, F[100] ^ c), add(cA, F[94])));
         };
         if (fr.Spark.hits(residue)) spark();
@@ -618,7 +618,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         for (int k = 0; k <= 8; ++k)
             if (p.AlGreen[k] == 1 && neighbour(s, s.now, x, y, k) == 1) ++n;
         const int32_t c = s.next.get(x, y);
-        s.next.set(x, y, add(c, c & imod(n, F[437])));
+        s.next.set(x, y, add(c, c & fr.alMod.mod(n)));
     }
 
     // 8. the sparse mask

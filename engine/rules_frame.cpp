@@ -149,6 +149,19 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     zoneMixMod = ConstDiv(F[144]);
     zoneFinalMod = ConstDiv(F[147]);
     for (int g = 0; g < 4; ++g) lifeMod[g] = ConstDiv(F[25 + g]);
+    simpleMixMod = ConstDiv(F[191]);
+    cwMixMod216 = ConstDiv(F[216]);
+    cwMixMod222 = ConstDiv(F[222]);
+    swtMixMod = ConstDiv(F[358]);
+    swtMod = ConstDiv(F[357]);
+    valTestMod = ConstDiv(F[64]);
+    rndMixMod = ConstDiv(F[223]);
+    rndMod = ConstDiv(F[303]);
+    sparkMixMod = ConstDiv(F[371]);
+    alMod = ConstDiv(F[437]);
+    bmMod = ConstDiv(F[438]);
+    morphMod = ConstDiv(F[132]);
+    colourMod = ConstDiv(F[288]);
 
     freak = freakPattern(F[139]);
     zoom = F[295];
