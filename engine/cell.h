@@ -71,6 +71,7 @@ struct CellScan {
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
     RulesFrame rules; // the rule tables and choices of this generation
     SlotRows slots;   // the kernel rows of this generation's slots
+    MorphRows morph;  // and of its morph selects
     bool slotsAround; // some slot 2..23 reads cells around the centres
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
@@ -78,7 +79,7 @@ struct CellScan {
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog),
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog), morph(prog),
           slotsAround(slotsReadAround(slots)) {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)

@@ -102,7 +102,8 @@ template <bool F>
 // cells 0), for kernels that read nothing else.
 template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<F>& s, int32_t x, int32_t y) {
-    Hood<Nine> h{};
+    // the other cells stay unset: no slot of the generation reads them
+    Hood<Nine> h;
     h.N.v[0] = s.now.get(x, y);
     h.P.v[0] = s.prev.get(x, y);
     h.D.v[0] = s.prev2.get(x, y);
@@ -347,13 +348,13 @@ inline void OrxShortcut(RunState& rs) {
 }
 
 // The signs (and two moduli) applied after slot 23.
-inline void OrxSignStep(const Program& p, RunState& rs) {
+inline void OrxSignStep(const Program& p, const SlotRows& r, RunState& rs) {
     const auto& f = p.Fine;
-    rs.OrxVal17 = wrapMul(sgn(f[18]) * sgn(f[17]), rs.OrxVal17);
-    rs.OrxVal15 = modFast(wrapMul(sgn(f[15]), rs.OrxVal15), f[173]);
-    rs.OrxVal229 = modFast(wrapMul(sgn(f[229]), rs.OrxVal229), f[228]);
-    rs.OrxVal226 = wrapMul(sgn(f[226]), rs.OrxVal226);
-    rs.OrxVal227 = wrapMul(sgn(f[227]), rs.OrxVal227);
+    rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
+    rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
+    rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
+    rs.OrxVal226 = wrapMul(r.sign226, rs.OrxVal226);
+    rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
 }
 
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
@@ -383,11 +384,11 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
     // 5 and its fold 6
     runSlot(h, r.r283, rs.OrxVal283);
-    rs.OrxVal283 = wrapMul(rs.OrxVal283, sgn(f[283]));
+    rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
     runFold(h, r.fold284, rs.OrxVal283);
     // 7
     runSlot(h, r.r285, rs.OrxVal285);
-    rs.OrxVal285 = wrapMul(rs.OrxVal285, sgn(f[285]));
+    rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
     // 8 .. 10
     runSlot(h, r.r61, rs.OrxVal61);
     runSlot(h, r.r171, rs.OrxVal171);
@@ -395,7 +396,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     // 11
     if (r.one359) rs.OrxVal359 = 1;
     else runSlot(h, r.r359, rs.OrxVal359);
-    rs.OrxVal359 = wrapMul(rs.OrxVal359, sgn(f[359]));
+    rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
     // 12, 13 (signed)
     runSlot(h, r.r60, rs.OrxVal60);
     runSlot(h, r.r145, rs.OrxVal145);
@@ -417,7 +418,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     if (r.zero15) rs.OrxVal15 = 0;
     else runSlot(h, r.r15, rs.OrxVal15);
 
-    OrxSignStep(s.p, rs);
+    OrxSignStep(s.p, r, rs);
 }
 
 // ---- the neighbour sample and the sparse test -----------------------------------------
@@ -518,31 +519,29 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
     const int32_t zoom = f[295];
     const KernelAt q(x, y, zoom);
 
+    const MorphRows& m = s.morph;
+
     // MorphOffset: absolute, no reduction
-    if (const int32_t row = morphRowOffsetIndex(wrapAbs(f[297])); row != NoRow) {
-        const int32_t v = OrxKernel(s, row, q);
+    if (m.offset != NoRow) {
+        const int32_t v = OrxKernel(s, m.offset, q);
         if (v >= 0) rs.MorphOffset = v;
     }
     // MorphIndex: absolute; 2..107 reduced by MorphMod
-    {
-        const int32_t sel = wrapAbs(f[298]);
-        if (const int32_t row = morphRowOffsetIndex(sel); row != NoRow) {
-            const int32_t v = OrxKernel(s, row, q);
-            if (v >= 0) rs.MorphIndex = sel >= 2 ? s.rules.morphMod.modSmall(v) : v;
-        }
+    if (m.index != NoRow) {
+        const int32_t v = OrxKernel(s, m.index, q);
+        if (v >= 0) rs.MorphIndex = m.indexSel >= 2 ? s.rules.morphMod.modSmall(v) : v;
     }
     // MorphGate (signed, 0 and 1 give 0) and SparseMask (signed, 1 gives 0,
     // 0 runs nothing), each at its own distance; rows reduced by MorphMod
-    auto gateMask = [&](int32_t sel, int32_t distParam, int32_t& result) {
-        const int32_t row = morphRowGateMask(sel);
+    auto gateMask = [&](int32_t row, int32_t distParam, int32_t& result) {
         if (row == NoRow) return;
         const int32_t v = OrxKernel(s, row, KernelAt(x, y, wrapMul(f[distParam], zoom)));
         if (v >= 0) result = s.rules.morphMod.modSmall(v);
     };
-    if (const int32_t sel = f[316]; sel == 0 || sel == 1) rs.MorphGate = 0;
-    else gateMask(sel, 317, rs.MorphGate);
-    if (const int32_t sel = f[384]; sel == 1) rs.SparseMask = 0;
-    else gateMask(sel, 385, rs.SparseMask);
+    if (m.gateZero) rs.MorphGate = 0;
+    else gateMask(m.gate, 317, rs.MorphGate);
+    if (m.maskZero) rs.SparseMask = 0;
+    else gateMask(m.mask, 385, rs.SparseMask);
 }
 
 // 11. The pixel of an updated cell: its colour from the palette, drawn into
