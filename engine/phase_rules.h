@@ -250,7 +250,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
             fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
         c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
     }
-    smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
+    if (fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
 
     // ---- step 5: RuleMix, the Simple test, the score's reduction, WeightScale
     c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
@@ -306,13 +306,15 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
     c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
     c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
-    if (F[334] != 0) c.score = add(c.score, cmpTerm(c.cC < c.cA, F[334]));
-    if (F[335] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cC, F[335]));
-    if (F[336] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cC, F[336]));
-    if (F[337] != 0) c.score = add(c.score, cmpTerm(c.cD < c.cA, F[337]));
-    if (F[338] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cD, F[338]));
-    if (F[339] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cD, F[339]));
-    if (rs.WeightTabEmpty == 0) {
+    if (fr.scoreCmpOn) {
+        if (F[334] != 0) c.score = add(c.score, cmpTerm(c.cC < c.cA, F[334]));
+        if (F[335] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cC, F[335]));
+        if (F[336] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cC, F[336]));
+        if (F[337] != 0) c.score = add(c.score, cmpTerm(c.cD < c.cA, F[337]));
+        if (F[338] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cD, F[338]));
+        if (F[339] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cD, F[339]));
+    }
+    if (rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
         if (F[300] != 0) c.ifWeight = imod(add(mul(F[300], c.score), c.ifWeight), Billion);
@@ -372,7 +374,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 11: comparison terms, RuleVal0, value tests
-    if (c.val != 0) {
+    if (fr.valCmpOn && c.val != 0) {
         if (F[340] != 0) c.val = add(c.val, cmpTerm(c.cC < c.cA, F[340]));
         if (F[341] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cC, F[341]));
         if (F[342] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cC, F[342]));
@@ -397,7 +399,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 12: the small terms again, the second Simple test, scaling
-    if (rs.chkFineS != 0) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
+    if (rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
     if (rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
     c.val = add(c.val, mul(F[353], c.simpleHit));
     if (F[319] != 1) c.val = imod(mul(F[319], c.val), Billion);

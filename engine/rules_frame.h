@@ -126,6 +126,13 @@ struct RulesFrame {
         alMod, bmMod;
     // the pixel's: MorphMod and the palette size
     ConstDiv morphMod, colourMod;
+
+    // Groups of optional terms with at least one term on; a group that is
+    // all off is passed over with one test instead of one a term.
+    bool smallTermsOn = true; // the ten small terms
+    bool scoreCmpOn = true;   // the comparison terms of the score (334..339)
+    bool valCmpOn = true;     // and of the value (340..345)
+    bool ifWeightOn = true;   // the IfWeightSum terms
     // b Mod HitValueMod for every cell value b (when HitValueMod is not 0)
     bool hitValueRemOn = false;
     int32_t hitValueRem[256] = {};
