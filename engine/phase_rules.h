@@ -70,6 +70,16 @@ inline void smallTerms(const int32_t* F, const PipeCell& c, int32_t zoneVal, int
     if (F[290] != 0) val = add(val, mul(c.cA & 1, F[290]));
 }
 
+// The six comparison terms of parameters first .. first + 5 (cC < cA,
+// cA < cC, cA = cC, cD < cA, cA < cD, cA = cD), those switched on added to
+// acc in that order.
+inline int32_t cmpTerms(const int32_t* F, int first, const PipeCell& c, int32_t acc) {
+    const bool holds[6] = {c.cC < c.cA, c.cA < c.cC, c.cA == c.cC, c.cD < c.cA, c.cA < c.cD, c.cA == c.cD};
+    for (int i = 0; i < 6; ++i)
+        if (F[first + i] != 0) acc = add(acc, cmpTerm(holds[i], F[first + i]));
+    return acc;
+}
+
 // The weight row lookup of the neighbour iteration and the wild step.
 inline int32_t weightAt(const Program& p, const RulesFrame& fr, int32_t s) {
     return p.WeightTab[fr.weightCount.mod(wrapAbs(s))];
@@ -306,14 +316,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
     c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
     c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
-    if (fr.scoreCmpOn) {
-        if (F[334] != 0) c.score = add(c.score, cmpTerm(c.cC < c.cA, F[334]));
-        if (F[335] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cC, F[335]));
-        if (F[336] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cC, F[336]));
-        if (F[337] != 0) c.score = add(c.score, cmpTerm(c.cD < c.cA, F[337]));
-        if (F[338] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cD, F[338]));
-        if (F[339] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cD, F[339]));
-    }
+    if (fr.scoreCmpOn) c.score = cmpTerms(F, 334, c, c.score);
     if (rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
@@ -374,14 +377,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 11: comparison terms, RuleVal0, value tests
-    if (fr.valCmpOn && c.val != 0) {
-        if (F[340] != 0) c.val = add(c.val, cmpTerm(c.cC < c.cA, F[340]));
-        if (F[341] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cC, F[341]));
-        if (F[342] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cC, F[342]));
-        if (F[343] != 0) c.val = add(c.val, cmpTerm(c.cD < c.cA, F[343]));
-        if (F[344] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cD, F[344]));
-        if (F[345] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cD, F[345]));
-    }
+    if (fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
     const int32_t rv0 = c.val;
     rs.RuleVal0 = rv0;
     if (F[361] != 0) c.val = imod(add(mul(F[361], c.counter), c.val), Billion);
