@@ -234,9 +234,12 @@ void print(const Options& o, const Figures& f) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: cerulox-bench [--size WxH] [--gens N] [--seed N] [--preset N] [--box NAME=V]...\n"
-                 "                     [--file NAME.ilf] [--gui]\n"
-                 "  without --size, --preset, --box or --file: the four standard settings at three sizes\n");
+                 "usage: cerulox-bench [--size WxH] [--gens N] [--seed N] [--setting N] [--preset N]\n"
+                 "                     [--box NAME=V]... [--file NAME.ilf] [--gui]\n"
+                 "  --setting N: one of the four standard settings (0 start-up, 1 chkSeed1,\n"
+                 "  2 lblClear(31), 3 chkSeed1 with fifty rule boxes)\n"
+                 "  without --size, --setting, --preset, --box or --file: the four standard settings\n"
+                 "  at three sizes\n");
     return 2;
 }
 
@@ -265,6 +268,13 @@ int main(int argc, char** argv) {
             const size_t eq = v.find('=');
             if (eq == std::string::npos) return usage();
             o.lines += "set " + v.substr(0, eq) + " " + v.substr(eq + 1) + "\n";
+            custom = true;
+        } else if (a == "--setting") {
+            const auto all = bench::namedSettings();
+            const long n = std::strtol(value().c_str(), nullptr, 10);
+            if (n < 0 || n >= static_cast<long>(all.size())) return usage();
+            o.name = all[static_cast<size_t>(n)].name;
+            o.lines += all[static_cast<size_t>(n)].lines;
             custom = true;
         } else if (a == "--file") {
             file = value();

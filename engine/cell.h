@@ -28,21 +28,26 @@ namespace cx {
 template <bool Fast>
 class PlaneAccess;
 
+// The unchecked scan reads and writes plane bytes as a byte type of its own.
+// A store through uint8_t may change any object, so after every plane write
+// the compiler would load the run state, the parameters and the plane
+// origins again; a store through PlaneByte can change only plane bytes.
+enum class PlaneByte : uint8_t {};
+
 template <>
 class PlaneAccess<true> {
 public:
     explicit PlaneAccess(CellPlane& pl)
-        : origin_(pl.bytes().data() + pl.offset(0, 0)), stride_(pl.stride()) {}
-    uint8_t get(int32_t x, int32_t y) const { return origin_[static_cast<ptrdiff_t>(y) * stride_ + x]; }
+        : origin_(reinterpret_cast<PlaneByte*>(pl.bytes().data() + pl.offset(0, 0))), stride_(pl.stride()) {}
+    uint8_t get(int32_t x, int32_t y) const { return static_cast<uint8_t>(*at(x, y)); }
     // The byte of cell (x, y), and the distance in bytes of one row.
-    const uint8_t* cell(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(y) * stride_ + x; }
+    const PlaneByte* cell(int32_t x, int32_t y) const { return at(x, y); }
     ptrdiff_t stride() const { return stride_; }
-    void set(int32_t x, int32_t y, int32_t v) const {
-        origin_[static_cast<ptrdiff_t>(y) * stride_ + x] = static_cast<uint8_t>(v);
-    }
+    void set(int32_t x, int32_t y, int32_t v) const { *at(x, y) = static_cast<PlaneByte>(v); }
 
 private:
-    uint8_t* origin_; // cell (0, 0)
+    PlaneByte* at(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(y) * stride_ + x; }
+    PlaneByte* origin_; // cell (0, 0)
     ptrdiff_t stride_;
 };
 
@@ -66,6 +71,7 @@ struct CellScan {
     PlaneAccess<Fast> now, next, prev, prev2, draw, region;
     RulesFrame rules; // the rule tables and choices of this generation
     SlotRows slots;   // the kernel rows of this generation's slots
+    MorphRows morph;  // and of its morph selects
     bool slotsAround; // some slot 2..23 reads cells around the centres
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
@@ -73,7 +79,7 @@ struct CellScan {
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog),
+          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog), morph(prog),
           slotsAround(slotsReadAround(slots)) {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
@@ -84,7 +90,7 @@ struct CellScan {
 // Neighbour k (0..8) of the custom neighbourhood of (x, y) in one plane.
 template <bool Fast>
 inline uint8_t neighbour(const CellScan<Fast>& s, const PlaneAccess<Fast>& pl, int32_t x, int32_t y, int k) {
-    if constexpr (Fast) return pl.cell(x, y)[s.nbStep[k]];
+    if constexpr (Fast) return static_cast<uint8_t>(pl.cell(x, y)[s.nbStep[k]]);
     else return pl.get(wrapAdd(x, s.rules.dx[k]), wrapAdd(y, s.rules.dy[k]));
 }
 

@@ -63,10 +63,20 @@ struct SlotRows {
         r88 = absRow(88);
         zero15 = wrapAbs(f[15]) == 1;
         r15 = absRow(15);
+        sign17 = sgn(f[18]) * sgn(f[17]);
+        sign15 = sgn(f[15]);
+        sign229 = sgn(f[229]);
+        sign226 = sgn(f[226]);
+        sign227 = sgn(f[227]);
+        sign283 = sgn(f[283]);
+        sign285 = sgn(f[285]);
+        sign359 = sgn(f[359]);
     }
     int32_t first, r17, fold18, r32, r283, fold284, r285, r61, r171, r68, r359, r60, r145, r301, r121, r292, r226,
         r227, r229, r86, fold87, r88, r15;
     bool zero17, one359, zero15;
+    // the signs (-1, 0 or 1) the slots' results are multiplied by
+    int32_t sign17, sign15, sign229, sign226, sign227, sign283, sign285, sign359;
 };
 
 // True when a slot after the first (2 to 23) runs a kernel that reads any
@@ -107,6 +117,22 @@ constexpr int32_t morphRowGateMask(int32_t v) {
 
 // True when a MorphGateSel or SparseMaskSel value reads the planes.
 constexpr bool morphGateMaskReads(int32_t v) { return morphRowGateMask(v) != NoRow; }
+
+// The morph selects' rows of one generation, taken once before the scan.
+struct MorphRows {
+    explicit MorphRows(const Program& p) {
+        const auto& f = p.Fine;
+        offset = morphRowOffsetIndex(wrapAbs(f[297]));
+        indexSel = wrapAbs(f[298]);
+        index = morphRowOffsetIndex(indexSel);
+        gateZero = f[316] == 0 || f[316] == 1;
+        gate = morphRowGateMask(f[316]);
+        maskZero = f[384] == 1;
+        mask = morphRowGateMask(f[384]);
+    }
+    int32_t offset, indexSel, index, gate, mask;
+    bool gateZero, maskZero; // the select gives 0 without reading
+};
 
 // ---- reach -----------------------------------------------------------------------
 

@@ -87,8 +87,9 @@ template <bool F>
         const ptrdiff_t dx = static_cast<ptrdiff_t>(q.xp) - q.x;
         const ptrdiff_t dy = (static_cast<ptrdiff_t>(q.yp) - q.y) * s.now.stride();
         auto nine = [&](const PlaneAccess<true>& pl) {
-            const uint8_t* c = pl.cell(q.x, q.y);
-            return Nine{{c[0], c[-dx - dy], c[-dx], c[-dx + dy], c[-dy], c[dy], c[dx - dy], c[dx], c[dx + dy]}};
+            const PlaneByte* c = pl.cell(q.x, q.y);
+            auto at = [c](ptrdiff_t d) { return static_cast<uint8_t>(c[d]); };
+            return Nine{{at(0), at(-dx - dy), at(-dx), at(-dx + dy), at(-dy), at(dy), at(dx - dy), at(dx), at(dx + dy)}};
         };
         return {nine(s.now), nine(s.prev), nine(s.prev2)};
     } else {
@@ -101,7 +102,8 @@ template <bool F>
 // cells 0), for kernels that read nothing else.
 template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<F>& s, int32_t x, int32_t y) {
-    Hood<Nine> h{};
+    // the other cells stay unset: no slot of the generation reads them
+    Hood<Nine> h;
     h.N.v[0] = s.now.get(x, y);
     h.P.v[0] = s.prev.get(x, y);
     h.D.v[0] = s.prev2.get(x, y);
@@ -346,13 +348,13 @@ inline void OrxShortcut(RunState& rs) {
 }
 
 // The signs (and two moduli) applied after slot 23.
-inline void OrxSignStep(const Program& p, RunState& rs) {
+inline void OrxSignStep(const Program& p, const SlotRows& r, RunState& rs) {
     const auto& f = p.Fine;
-    rs.OrxVal17 = wrapMul(sgn(f[18]) * sgn(f[17]), rs.OrxVal17);
-    rs.OrxVal15 = modFast(wrapMul(sgn(f[15]), rs.OrxVal15), f[173]);
-    rs.OrxVal229 = modFast(wrapMul(sgn(f[229]), rs.OrxVal229), f[228]);
-    rs.OrxVal226 = wrapMul(sgn(f[226]), rs.OrxVal226);
-    rs.OrxVal227 = wrapMul(sgn(f[227]), rs.OrxVal227);
+    rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
+    rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
+    rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
+    rs.OrxVal226 = wrapMul(r.sign226, rs.OrxVal226);
+    rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
 }
 
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
@@ -382,11 +384,11 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
     // 5 and its fold 6
     runSlot(h, r.r283, rs.OrxVal283);
-    rs.OrxVal283 = wrapMul(rs.OrxVal283, sgn(f[283]));
+    rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
     runFold(h, r.fold284, rs.OrxVal283);
     // 7
     runSlot(h, r.r285, rs.OrxVal285);
-    rs.OrxVal285 = wrapMul(rs.OrxVal285, sgn(f[285]));
+    rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
     // 8 .. 10
     runSlot(h, r.r61, rs.OrxVal61);
     runSlot(h, r.r171, rs.OrxVal171);
@@ -394,7 +396,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     // 11
     if (r.one359) rs.OrxVal359 = 1;
     else runSlot(h, r.r359, rs.OrxVal359);
-    rs.OrxVal359 = wrapMul(rs.OrxVal359, sgn(f[359]));
+    rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
     // 12, 13 (signed)
     runSlot(h, r.r60, rs.OrxVal60);
     runSlot(h, r.r145, rs.OrxVal145);
@@ -416,7 +418,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     if (r.zero15) rs.OrxVal15 = 0;
     else runSlot(h, r.r15, rs.OrxVal15);
 
-    OrxSignStep(s.p, rs);
+    OrxSignStep(s.p, r, rs);
 }
 
 // ---- the neighbour sample and the sparse test -----------------------------------------
@@ -517,31 +519,29 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
     const int32_t zoom = f[295];
     const KernelAt q(x, y, zoom);
 
+    const MorphRows& m = s.morph;
+
     // MorphOffset: absolute, no reduction
-    if (const int32_t row = morphRowOffsetIndex(wrapAbs(f[297])); row != NoRow) {
-        const int32_t v = OrxKernel(s, row, q);
+    if (m.offset != NoRow) {
+        const int32_t v = OrxKernel(s, m.offset, q);
         if (v >= 0) rs.MorphOffset = v;
     }
     // MorphIndex: absolute; 2..107 reduced by MorphMod
-    {
-        const int32_t sel = wrapAbs(f[298]);
-        if (const int32_t row = morphRowOffsetIndex(sel); row != NoRow) {
-            const int32_t v = OrxKernel(s, row, q);
-            if (v >= 0) rs.MorphIndex = sel >= 2 ? modFast(v, f[132]) : v;
-        }
+    if (m.index != NoRow) {
+        const int32_t v = OrxKernel(s, m.index, q);
+        if (v >= 0) rs.MorphIndex = m.indexSel >= 2 ? s.rules.morphMod.modSmall(v) : v;
     }
     // MorphGate (signed, 0 and 1 give 0) and SparseMask (signed, 1 gives 0,
     // 0 runs nothing), each at its own distance; rows reduced by MorphMod
-    auto gateMask = [&](int32_t sel, int32_t distParam, int32_t& result) {
-        const int32_t row = morphRowGateMask(sel);
+    auto gateMask = [&](int32_t row, int32_t distParam, int32_t& result) {
         if (row == NoRow) return;
         const int32_t v = OrxKernel(s, row, KernelAt(x, y, wrapMul(f[distParam], zoom)));
-        if (v >= 0) result = modFast(v, f[132]);
+        if (v >= 0) result = s.rules.morphMod.modSmall(v);
     };
-    if (const int32_t sel = f[316]; sel == 0 || sel == 1) rs.MorphGate = 0;
-    else gateMask(sel, 317, rs.MorphGate);
-    if (const int32_t sel = f[384]; sel == 1) rs.SparseMask = 0;
-    else gateMask(sel, 385, rs.SparseMask);
+    if (m.gateZero) rs.MorphGate = 0;
+    else gateMask(m.gate, 317, rs.MorphGate);
+    if (m.maskZero) rs.SparseMask = 0;
+    else gateMask(m.mask, 385, rs.SparseMask);
 }
 
 // 11. The pixel of an updated cell: its colour from the palette, drawn into
@@ -558,10 +558,10 @@ inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
     if (wrapAbs(f[298]) >= 2) {
         const int32_t z = f[231] == 0 ? 1 : 0;
         const int32_t mix = imod(rs.RuleVal, 2) - z * imod(rs.RuleCounter, 2);
-        rs.MorphIndex = modFast(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)), f[132]);
+        rs.MorphIndex = s.rules.morphMod.modSmall(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)));
     }
     const int32_t index =
-        modFast(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)), f[288]);
+        s.rules.colourMod.modSmall(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)));
     const int32_t colour = p.ArrayColour[index]; // outside 0..7: "Subscript out of range"
 
     if ((rs.MorphGate ^ rs.MorphIndex) == 1) s.mem.setPixel(x, y, colour);

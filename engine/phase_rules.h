@@ -70,6 +70,16 @@ inline void smallTerms(const int32_t* F, const PipeCell& c, int32_t zoneVal, int
     if (F[290] != 0) val = add(val, mul(c.cA & 1, F[290]));
 }
 
+// The six comparison terms of parameters first .. first + 5 (cC < cA,
+// cA < cC, cA = cC, cD < cA, cA < cD, cA = cD), those switched on added to
+// acc in that order.
+inline int32_t cmpTerms(const int32_t* F, int first, const PipeCell& c, int32_t acc) {
+    const bool holds[6] = {c.cC < c.cA, c.cA < c.cC, c.cA == c.cC, c.cD < c.cA, c.cA < c.cD, c.cA == c.cD};
+    for (int i = 0; i < 6; ++i)
+        if (F[first + i] != 0) acc = add(acc, cmpTerm(holds[i], F[first + i]));
+    return acc;
+}
+
 // The weight row lookup of the neighbour iteration and the wild step.
 inline int32_t weightAt(const Program& p, const RulesFrame& fr, int32_t s) {
     return p.WeightTab[fr.weightCount.mod(wrapAbs(s))];
@@ -241,22 +251,22 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         int32_t n = 0;
         for (int k = 0; k <= 8; ++k)
             if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
-        rs.BMCount = imod(n, F[438]);
+        rs.BMCount = fr.bmMod.mod(n);
     }
 
     // ---- step 4: the WEIGHT-2 term and the small terms
     if (rs.chkW2P != 0) {
-        const int32_t j = absMod(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount)),
-                                 F[303]);
+        const int32_t j =
+            fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
         c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
     }
-    smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
+    if (fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
 
     // ---- step 5: RuleMix, the Simple test, the score's reduction, WeightScale
     c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
                     mul(F[167], rs.OrxVal226));
     if (fr.Simple.hits(c.cA)) {
-        c.val = add(c.val, imod(c.ruleMix, F[191]), add(F[346], 1));
+        c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
         c.simpleHit = 1;
     } else {
         c.simpleHit = 0;
@@ -275,24 +285,24 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         if (rs.chkWMore != 0) {
             const int32_t sq = (c.cA * c.cA) & 255, cube = (c.cA * c.cA * c.cA) & 255;
             if (fr.CW1.hits(residue)) {
-                const int32_t i1 = absMod(add(sq, base, imod(c.ruleMix, F[222])), 8);
-                const int32_t m2 = imod(c.ruleMix, F[216]);
+                const int32_t i1 = absMod(add(sq, base, fr.cwMixMod222.mod(c.ruleMix)), 8);
+                const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(cube, base, p.CWeightTab[i1], m2), 8);
                 c.score = add(c.score, cwTerm(p, F, true, i2, scale));
             }
             if (fr.CW.hits(residue)) {
-                const int32_t i1 = absMod(add(sq, base, imod(c.ruleMix, F[216])), 8);
-                const int32_t m2 = imod(c.ruleMix, F[222]);
+                const int32_t i1 = absMod(add(sq, base, fr.cwMixMod216.mod(c.ruleMix)), 8);
+                const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(cube, base, p.CCWeightTab[i1], m2), 8);
                 c.score = add(c.score, cwTerm(p, F, false, i2, scale));
             }
         } else {
             if (fr.CW1.hits(residue)) {
-                const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, imod(c.ruleMix, F[216])), 8);
+                const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
                 c.score = add(c.score, cwTerm(p, F, true, i, scale));
             }
             if (fr.CW.hits(residue)) {
-                const int32_t i = absMod(add(imod(c.ruleMix, F[222]), base, c.cA, c.score), 8);
+                const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.cA, c.score), 8);
                 c.score = add(c.score, cwTerm(p, F, false, i, scale));
             }
         }
@@ -306,13 +316,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
     c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
     c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
-    if (F[334] != 0) c.score = add(c.score, cmpTerm(c.cC < c.cA, F[334]));
-    if (F[335] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cC, F[335]));
-    if (F[336] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cC, F[336]));
-    if (F[337] != 0) c.score = add(c.score, cmpTerm(c.cD < c.cA, F[337]));
-    if (F[338] != 0) c.score = add(c.score, cmpTerm(c.cA < c.cD, F[338]));
-    if (F[339] != 0) c.score = add(c.score, cmpTerm(c.cA == c.cD, F[339]));
-    if (rs.WeightTabEmpty == 0) {
+    if (fr.scoreCmpOn) c.score = cmpTerms(F, 334, c, c.score);
+    if (rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
         if (F[300] != 0) c.ifWeight = imod(add(mul(F[300], c.score), c.ifWeight), Billion);
@@ -348,38 +353,31 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         const int32_t base = rs.CwBase, scale = rs.CwScale;
         if (rs.chkWMore != 0) {
             if (fr.CW1.hits(res9(c.val))) {
-                const int32_t i1 = absMod(add(imod(c.ruleMix, F[222]), base, c.val), 8);
-                const int32_t m2 = imod(c.ruleMix, F[216]);
+                const int32_t i1 = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val), 8);
+                const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(p.CWeightTab[i1], m2, base, c.val), 8);
                 c.val = add(c.val, cwTerm(p, F, true, i2, scale));
             }
             if (fr.CW.hits(res9(c.val))) {
-                const int32_t i1 = absMod(add(imod(c.ruleMix, F[216]), base, c.val), 8);
-                const int32_t m2 = imod(c.ruleMix, F[222]);
+                const int32_t i1 = absMod(add(fr.cwMixMod216.mod(c.ruleMix), base, c.val), 8);
+                const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
                 const int32_t i2 = absMod(add(p.CCWeightTab[i1], m2, base, c.val), 8);
                 c.val = add(c.val, cwTerm(p, F, false, i2, scale));
             }
         } else {
             if (fr.CW1.hits(res9(c.val))) {
-                const int32_t i = absMod(add(mul(c.val, c.score), base, imod(c.ruleMix, F[216])), 8);
+                const int32_t i = absMod(add(mul(c.val, c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
                 c.val = add(c.val, cwTerm(p, F, true, i, scale));
             }
             if (fr.CW.hits(res9(c.val))) {
-                const int32_t i = absMod(add(imod(c.ruleMix, F[222]), base, c.val, c.score), 8);
+                const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val, c.score), 8);
                 c.val = add(c.val, cwTerm(p, F, false, i, scale));
             }
         }
     }
 
     // ---- step 11: comparison terms, RuleVal0, value tests
-    if (c.val != 0) {
-        if (F[340] != 0) c.val = add(c.val, cmpTerm(c.cC < c.cA, F[340]));
-        if (F[341] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cC, F[341]));
-        if (F[342] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cC, F[342]));
-        if (F[343] != 0) c.val = add(c.val, cmpTerm(c.cD < c.cA, F[343]));
-        if (F[344] != 0) c.val = add(c.val, cmpTerm(c.cA < c.cD, F[344]));
-        if (F[345] != 0) c.val = add(c.val, cmpTerm(c.cA == c.cD, F[345]));
-    }
+    if (fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
     const int32_t rv0 = c.val;
     rs.RuleVal0 = rv0;
     if (F[361] != 0) c.val = imod(add(mul(F[361], c.counter), c.val), Billion);
@@ -387,17 +385,17 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
     if (fr.Swt.hits(res9(c.val))) {
         const int32_t sw = rs.OrxVal359;
-        int32_t prod = add(imod(c.ruleMix, F[358]), sw);
+        int32_t prod = add(fr.swtMixMod.mod(c.ruleMix), sw);
         prod = mul(prod, add(c.cD ^ c.cA, sw));
         prod = mul(prod, add(c.counter ^ c.cA, sw));
         prod = mul(prod, add(c.cC ^ c.cA, sw));
         prod = mul(prod, add(c.val ^ c.cA, sw));
         prod = mul(prod, add(c.cD ^ c.cC, sw));
-        c.val = absMod(add(prod, c.val), F[357]);
+        c.val = fr.swtMod.mod(wrapAbs(add(prod, c.val)));
     }
 
     // ---- step 12: the small terms again, the second Simple test, scaling
-    if (rs.chkFineS != 0) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
+    if (rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
     if (rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
     c.val = add(c.val, mul(F[353], c.simpleHit));
     if (F[319] != 1) c.val = imod(mul(F[319], c.val), Billion);
@@ -412,7 +410,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
             add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])), Billion);
         c.val = r3;
     }
-    if (F[63] != 0 && absMod(c.val, F[64]) == 1) c.val = add(c.val, mul(F[63], c.cA));
+    if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
     if (rs.chkWild == 1 && rv0 != 0) {
         const int32_t a = mul(F[30], c.val) ^ F[378];
         const int32_t b = mul(F[31], c.counter);
@@ -426,9 +424,9 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
 
     // ---- step 14: the random-weight term, the zero fill, SinStep
     if (rs.Label17Style == 1) {
-        const int32_t m = imod(c.ruleMix, F[223]);
+        const int32_t m = fr.rndMixMod.mod(c.ruleMix);
         const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
-        const int32_t j = absMod(sum, F[303]);
+        const int32_t j = fr.rndMod.mod(wrapAbs(sum));
         const int32_t w = mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289]));
         c.val = add(c.val, w & c.val);
     }
@@ -590,12 +588,12 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
 
     // 3. Spark and Itemp2
     if (rs.chkStand == 1) {
-        if (fr.Spark.hits(residue)) s.next.set(x, y, add(wrapAbs(F[100]), imod(rs.RuleMix, F[371])));
-        if (fr.Itemp2.hits(residue)) s.next.set(x, y, add(imod(rs.RuleMix, F[371]), F[94]));
+        if (fr.Spark.hits(residue)) s.next.set(x, y, add(wrapAbs(F[100]), fr.sparkMixMod.mod(rs.RuleMix)));
+        if (fr.Itemp2.hits(residue)) s.next.set(x, y, add(fr.sparkMixMod.mod(rs.RuleMix), F[94]));
     } else if (rs.chkStand == 0) {
         auto spark = [&] {
             const int32_t c = s.next.get(x, y);
-            const int32_t m = imod(rs.RuleMix, F[371]);
+            const int32_t m = fr.sparkMixMod.mod(rs.RuleMix);
             s.next.set(x, y, absMod(add(m, F[100] ^ c), add(cA, F[94])));
         };
         if (fr.Spark.hits(residue)) spark();
@@ -618,7 +616,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         for (int k = 0; k <= 8; ++k)
             if (p.AlGreen[k] == 1 && neighbour(s, s.now, x, y, k) == 1) ++n;
         const int32_t c = s.next.get(x, y);
-        s.next.set(x, y, add(c, c & imod(n, F[437])));
+        s.next.set(x, y, add(c, c & fr.alMod.mod(n)));
     }
 
     // 8. the sparse mask

@@ -1,6 +1,7 @@
 #include "engine/rules_frame.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "engine/run_state.h"
 #include "platform/arith.h"
@@ -149,6 +150,29 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     zoneMixMod = ConstDiv(F[144]);
     zoneFinalMod = ConstDiv(F[147]);
     for (int g = 0; g < 4; ++g) lifeMod[g] = ConstDiv(F[25 + g]);
+    simpleMixMod = ConstDiv(F[191]);
+    cwMixMod216 = ConstDiv(F[216]);
+    cwMixMod222 = ConstDiv(F[222]);
+    swtMixMod = ConstDiv(F[358]);
+    swtMod = ConstDiv(F[357]);
+    valTestMod = ConstDiv(F[64]);
+    rndMixMod = ConstDiv(F[223]);
+    rndMod = ConstDiv(F[303]);
+    sparkMixMod = ConstDiv(F[371]);
+    alMod = ConstDiv(F[437]);
+    bmMod = ConstDiv(F[438]);
+    morphMod = ConstDiv(F[132]);
+    colourMod = ConstDiv(F[288]);
+
+    auto anyNonZero = [&F](std::initializer_list<int> params) {
+        for (int n : params)
+            if (F[n] != 0) return true;
+        return false;
+    };
+    smallTermsOn = anyNonZero({347, 352, 165, 116, 392, 294, 290}) || F[170] != 1 || F[124] != 1 || F[169] != 1;
+    scoreCmpOn = anyNonZero({334, 335, 336, 337, 338, 339});
+    valCmpOn = anyNonZero({340, 341, 342, 343, 344, 345});
+    ifWeightOn = anyNonZero({73, 348, 300, 310, 368, 354, 318, 388, 389});
 
     freak = freakPattern(F[139]);
     zoom = F[295];

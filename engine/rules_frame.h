@@ -45,6 +45,12 @@ public:
           m_(ud_ > 1 ? UINT64_MAX / ud_ + 1 : 0) {}
     int32_t divisor() const { return d_; }
 
+    // mod without the multiplications when a already lies in 0..d-1
+    int32_t modSmall(int32_t a) const {
+        if (a >= 0 && a < d_) return a;
+        return mod(a);
+    }
+
     int32_t mod(int32_t a) const {
         check(a);
         const uint32_t r = magMod(mag(a));
@@ -115,6 +121,18 @@ struct RulesFrame {
         hitQuotDiv, hitRemMod, scoreMixMod, hitMixMod, finalMod, finalQuotDiv, finalRemMod, mainMixMod,
         mainHMixMod, mixIndexMod, frameMixMod, zoneMixMod, zoneFinalMod;
     ConstDiv lifeMod[4]; // survival, birth, rebirth, death
+    // and the divisors of the rarer terms, the same way
+    ConstDiv simpleMixMod, cwMixMod216, cwMixMod222, swtMixMod, swtMod, valTestMod, rndMixMod, rndMod, sparkMixMod,
+        alMod, bmMod;
+    // the pixel's: MorphMod and the palette size
+    ConstDiv morphMod, colourMod;
+
+    // Groups of optional terms with at least one term on; a group that is
+    // all off is passed over with one test instead of one a term.
+    bool smallTermsOn = true; // the ten small terms
+    bool scoreCmpOn = true;   // the comparison terms of the score (334..339)
+    bool valCmpOn = true;     // and of the value (340..345)
+    bool ifWeightOn = true;   // the IfWeightSum terms
     // b Mod HitValueMod for every cell value b (when HitValueMod is not 0)
     bool hitValueRemOn = false;
     int32_t hitValueRem[256] = {};
