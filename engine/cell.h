@@ -28,17 +28,16 @@ namespace cx {
 template <bool Fast>
 class PlaneAccess;
 
-// The unchecked scan reads and writes plane bytes as a byte type of its own.
-// A store through uint8_t may change any object, so after every plane write
-// the compiler would load the run state, the parameters and the plane
-// origins again; a store through PlaneByte can change only plane bytes.
-enum class PlaneByte : uint8_t {};
-
+// The unchecked scan reads and writes the planes' cells as stored, as
+// PlaneByte (platform/plane.h): a store through uint8_t may change any
+// object, so after every plane write the compiler would load the run state,
+// the parameters and the plane origins again; a store of a PlaneByte can
+// change only cells.
 template <>
 class PlaneAccess<true> {
 public:
     explicit PlaneAccess(CellPlane& pl)
-        : origin_(reinterpret_cast<PlaneByte*>(pl.bytes().data() + pl.offset(0, 0))), stride_(pl.stride()) {}
+        : origin_(pl.cells() + pl.offset(0, 0)), stride_(pl.stride()) {}
     uint8_t get(int32_t x, int32_t y) const { return static_cast<uint8_t>(*at(x, y)); }
     // The byte of cell (x, y), and the distance in bytes of one row.
     const PlaneByte* cell(int32_t x, int32_t y) const { return at(x, y); }

@@ -9,14 +9,14 @@ namespace cx {
 
 void CellPlane::createBounds(int xmin, int xmax, int ymin, int ymax) {
     if (hasBounds(xmin, xmax, ymin, ymax)) {
-        std::fill(data_.begin(), data_.end(), 0);
+        std::fill(data_.begin(), data_.end(), PlaneByte{0});
         return;
     }
     const int64_t cols = std::max<int64_t>(0, int64_t{xmax} - xmin + 1);
     const int64_t rows = std::max<int64_t>(0, int64_t{ymax} - ymin + 1);
     if (cols > INT_MAX) raise(ErrOutOfMemory);
     // the new cells first: only once they exist do the bounds change
-    std::vector<uint8_t> cells = newBuffer<uint8_t>(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    std::vector<PlaneByte> cells = newBuffer(static_cast<size_t>(cols) * static_cast<size_t>(rows), PlaneByte{0});
     data_.swap(cells);
     xmin_ = xmin;
     xmax_ = xmax;
@@ -38,7 +38,7 @@ void CellPlane::reshape(int xmin, int xmax, int ymin, int ymax) {
 
 uint64_t CellPlane::hash() const {
     uint64_t h = 0xcbf29ce484222325ull;
-    for (uint8_t b : data_) {
+    for (uint8_t b : bytes()) {
         h ^= b;
         h *= 0x100000001b3ull;
     }

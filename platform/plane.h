@@ -6,9 +6,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace cx {
+
+// The type a plane's cells are stored as: a byte type of their own, so that
+// a store of a cell can change nothing but cells, and the engine's compiler
+// need not load the run's values and the parameters again after each one.
+// The cells can still be read and written as plain bytes (bytes()), as any
+// object can.
+enum class PlaneByte : uint8_t {};
 
 class CellPlane {
 public:
@@ -32,19 +40,22 @@ public:
     bool sameBounds(const CellPlane& o) const { return hasBounds(o.xmin_, o.xmax_, o.ymin_, o.ymax_); }
     bool inside(int x, int y) const { return x >= xmin_ && x <= xmax_ && y >= ymin_ && y <= ymax_; }
 
-    uint8_t get(int x, int y) const { return inside(x, y) ? data_[offset(x, y)] : 0; }
+    uint8_t get(int x, int y) const { return inside(x, y) ? rawGet(x, y) : 0; }
     // Stores the low 8 bits of v.
     void set(int x, int y, int32_t v) {
-        if (inside(x, y)) data_[offset(x, y)] = static_cast<uint8_t>(v);
+        if (inside(x, y)) rawSet(x, y, v);
     }
     // Unchecked access for paths whose reach was checked in advance.
-    uint8_t rawGet(int x, int y) const { return data_[offset(x, y)]; }
-    void rawSet(int x, int y, int32_t v) { data_[offset(x, y)] = static_cast<uint8_t>(v); }
+    uint8_t rawGet(int x, int y) const { return static_cast<uint8_t>(data_[offset(x, y)]); }
+    void rawSet(int x, int y, int32_t v) { data_[offset(x, y)] = static_cast<PlaneByte>(v); }
     size_t offset(int x, int y) const {
         return static_cast<size_t>(y - ymin_) * static_cast<size_t>(stride_) + static_cast<size_t>(x - xmin_);
     }
-    std::vector<uint8_t>& bytes() { return data_; }
-    const std::vector<uint8_t>& bytes() const { return data_; }
+    // The cells in memory order, as plain bytes.
+    std::span<uint8_t> bytes() { return {reinterpret_cast<uint8_t*>(data_.data()), data_.size()}; }
+    std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()}; }
+    // The cells as stored, for the engine's unchecked scan.
+    PlaneByte* cells() { return data_.data(); }
 
     // Re-create at new bounds keeping the cells that lie in both.
     void reshape(int xmin, int xmax, int ymin, int ymax);
@@ -54,7 +65,7 @@ public:
 private:
     int xmin_ = 0, xmax_ = -1, ymin_ = 0, ymax_ = -1;
     int stride_ = 0;
-    std::vector<uint8_t> data_;
+    std::vector<PlaneByte> data_;
 };
 
 } // namespace cx

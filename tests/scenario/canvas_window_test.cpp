@@ -2,6 +2,7 @@
 // report of a drawing file that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,7 +48,7 @@ TEST_F(CanvasWindow, ResizeWhileIdleRecreatesDrawGridEmpty) {
     cx::CellPlane empty;
     empty.create(200, 150);
     EXPECT_EQ(d.run("bounds DrawGrid\nvar Idle\n"), "-180 380 -180 330\nTrue\n");
-    EXPECT_EQ(p().DrawGrid.bytes(), empty.bytes());
+    EXPECT_TRUE(std::ranges::equal(p().DrawGrid.bytes(), empty.bytes()));
     EXPECT_EQ(pixel(20, 10), Yellow); // the drawing stays visible
 }
 
