@@ -122,10 +122,11 @@ struct Figures {
     int64_t cells = 0;
 };
 
-long defaultGens(int w, int h) {
-    const double px = static_cast<double>(w) * h;
-    return std::clamp(static_cast<long>(4e8 / (px * 40)), 20L, 2000L);
-}
+// A picture's activity rises and falls over its first few hundred
+// generations (the share of cells that take the full update goes from a
+// fifth to well over half and back), so every size times the same stretch
+// of the run: figures of runs of different lengths do not compare.
+constexpr long DefaultGens = 100;
 
 Figures runOnce(const Options& o, const std::string& folder) {
     Driver d(DriverOptions{folder, o.seed, o.w, o.h});
@@ -154,7 +155,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
         };
     }
 
-    const long gens = o.gens > 0 ? o.gens : defaultGens(o.w, o.h);
+    const long gens = o.gens > 0 ? o.gens : DefaultGens;
     long done = 0;
     int64_t updated = 0;
     Clock::time_point firstEnd;
@@ -236,6 +237,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: cerulox-bench [--size WxH] [--gens N] [--seed N] [--setting N] [--preset N]\n"
                  "                     [--box NAME=V]... [--file NAME.ilf] [--gui]\n"
+                 "  --gens N: generations timed after the first (default 100)\n"
                  "  --setting N: one of the four standard settings (0 start-up, 1 chkSeed1,\n"
                  "  2 lblClear(31), 3 chkSeed1 with fifty rule boxes)\n"
                  "  without --size, --setting, --preset, --box or --file: the four standard settings\n"

@@ -39,13 +39,14 @@ public:
     explicit PlaneAccess(CellPlane& pl)
         : origin_(pl.cells() + pl.offset(0, 0)), stride_(pl.stride()) {}
     uint8_t get(int32_t x, int32_t y) const { return static_cast<uint8_t>(*at(x, y)); }
-    // The byte of cell (x, y), and the distance in bytes of one row.
+    // The byte of cell (x, y), and the distance in memory of a step of
+    // (dx, dy) cells.
     const PlaneByte* cell(int32_t x, int32_t y) const { return at(x, y); }
-    ptrdiff_t stride() const { return stride_; }
+    ptrdiff_t distance(ptrdiff_t dx, ptrdiff_t dy) const { return dx * stride_ + dy; }
     void set(int32_t x, int32_t y, int32_t v) const { *at(x, y) = static_cast<PlaneByte>(v); }
 
 private:
-    PlaneByte* at(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(y) * stride_ + x; }
+    PlaneByte* at(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(x) * stride_ + y; }
     PlaneByte* origin_; // cell (0, 0)
     ptrdiff_t stride_;
 };
@@ -82,7 +83,7 @@ struct CellScan {
           slotsAround(slotsReadAround(slots)) {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
-                nbStep[k] = static_cast<ptrdiff_t>(rules.dy[k]) * now.stride() + rules.dx[k];
+                nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
     }
 };
 

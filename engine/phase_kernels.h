@@ -82,10 +82,10 @@ Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
 template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
     if constexpr (F) {
-        // unchecked: every plane has the same stride, so the nine cells lie
+        // unchecked: every plane has the same bounds, so the nine cells lie
         // at the same byte distances from the centre in all three
-        const ptrdiff_t dx = static_cast<ptrdiff_t>(q.xp) - q.x;
-        const ptrdiff_t dy = (static_cast<ptrdiff_t>(q.yp) - q.y) * s.now.stride();
+        const ptrdiff_t dx = s.now.distance(static_cast<ptrdiff_t>(q.xp) - q.x, 0);
+        const ptrdiff_t dy = s.now.distance(0, static_cast<ptrdiff_t>(q.yp) - q.y);
         auto nine = [&](const PlaneAccess<true>& pl) {
             const PlaneByte* c = pl.cell(q.x, q.y);
             auto at = [c](ptrdiff_t d) { return static_cast<uint8_t>(c[d]); };

@@ -143,13 +143,11 @@ void generationLoop(Program& p, RunState& rs, int32_t first) {
 }
 
 // Copies `count` bytes (taken as the unsigned size a block copy gets) from
-// cell (0, 0) on in memory order, never past the end of either plane.
+// cell (0, 0) on, in the order of rows as the planes were laid out when the
+// program was designed, never past the end of either plane.
 void copyPlaneBytes(CellPlane& dst, const CellPlane& src, int32_t count) {
     if (!dst.inside(0, 0) || !src.inside(0, 0)) return;
-    const size_t from = src.offset(0, 0), to = dst.offset(0, 0);
-    size_t n = static_cast<uint32_t>(count);
-    n = std::min({n, src.bytes().size() - from, dst.bytes().size() - to});
-    std::memmove(dst.bytes().data() + to, src.bytes().data() + from, n);
+    dst.copyRowRun(src, src.rowOrder(0, 0), dst.rowOrder(0, 0), static_cast<uint32_t>(count));
 }
 
 } // namespace

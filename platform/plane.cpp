@@ -14,7 +14,7 @@ void CellPlane::createBounds(int xmin, int xmax, int ymin, int ymax) {
     }
     const int64_t cols = std::max<int64_t>(0, int64_t{xmax} - xmin + 1);
     const int64_t rows = std::max<int64_t>(0, int64_t{ymax} - ymin + 1);
-    if (cols > INT_MAX) raise(ErrOutOfMemory);
+    if (cols > INT_MAX || rows > INT_MAX) raise(ErrOutOfMemory);
     // the new cells first: only once they exist do the bounds change
     std::vector<PlaneByte> cells = newBuffer(static_cast<size_t>(cols) * static_cast<size_t>(rows), PlaneByte{0});
     data_.swap(cells);
@@ -22,7 +22,7 @@ void CellPlane::createBounds(int xmin, int xmax, int ymin, int ymax) {
     xmax_ = xmax;
     ymin_ = ymin;
     ymax_ = ymax;
-    stride_ = static_cast<int>(cols);
+    stride_ = static_cast<int>(rows);
 }
 
 void CellPlane::reshape(int xmin, int xmax, int ymin, int ymax) {
@@ -30,18 +30,50 @@ void CellPlane::reshape(int xmin, int xmax, int ymin, int ymax) {
     n.createBounds(xmin, xmax, ymin, ymax);
     int x0 = std::max(xmin, xmin_), x1 = std::min(xmax, xmax_);
     int y0 = std::max(ymin, ymin_), y1 = std::min(ymax, ymax_);
-    if (x0 <= x1)
-        for (int y = y0; y <= y1; ++y)
-            std::copy_n(data_.begin() + offset(x0, y), x1 - x0 + 1, n.data_.begin() + n.offset(x0, y));
+    if (y0 <= y1)
+        for (int x = x0; x <= x1; ++x)
+            std::copy_n(data_.begin() + offset(x, y0), y1 - y0 + 1, n.data_.begin() + n.offset(x, y0));
     *this = std::move(n);
+}
+
+void CellPlane::copyRowRun(const CellPlane& src, size_t from, size_t to, size_t count) {
+    const size_t srcCells = src.data_.size(), dstCells = data_.size();
+    if (from >= srcCells || to >= dstCells) return;
+    count = std::min({count, srcCells - from, dstCells - to});
+    if (count == 0) return;
+    if (sameBounds(src) && from == to) {
+        // The run is the end of one row, whole rows, and the start of
+        // another: in each column one unbroken stretch of y.
+        const int w = width();
+        const size_t last = from + count - 1;
+        const int y0 = ymin_ + static_cast<int>(from / w), x0 = xmin_ + static_cast<int>(from % w);
+        const int y1 = ymin_ + static_cast<int>(last / w), x1 = xmin_ + static_cast<int>(last % w);
+        for (int x = xmin_; x <= xmax_; ++x) {
+            const int top = x >= x0 ? y0 : y0 + 1;
+            const int bottom = x <= x1 ? y1 : y1 - 1;
+            if (top <= bottom)
+                std::copy_n(src.data_.begin() + offset(x, top), bottom - top + 1, data_.begin() + offset(x, top));
+        }
+        return;
+    }
+    // planes of other bounds: cell by cell, both in the order of rows
+    const int sw = src.width(), dw = width();
+    int sx = static_cast<int>(from % sw), sy = static_cast<int>(from / sw);
+    int dx = static_cast<int>(to % dw), dy = static_cast<int>(to / dw);
+    for (size_t i = 0; i < count; ++i) {
+        data_[offset(xmin_ + dx, ymin_ + dy)] = src.data_[src.offset(src.xmin_ + sx, src.ymin_ + sy)];
+        if (++sx == sw) sx = 0, ++sy;
+        if (++dx == dw) dx = 0, ++dy;
+    }
 }
 
 uint64_t CellPlane::hash() const {
     uint64_t h = 0xcbf29ce484222325ull;
-    for (uint8_t b : bytes()) {
-        h ^= b;
-        h *= 0x100000001b3ull;
-    }
+    for (int y = ymin_; y <= ymax_; ++y)
+        for (int x = xmin_; x <= xmax_; ++x) {
+            h ^= rawGet(x, y);
+            h *= 0x100000001b3ull;
+        }
     return h;
 }
 

@@ -1,8 +1,14 @@
-// A byte plane indexed (x, y) over xmin..xmax, ymin..ymax, row after row
-// with x varying fastest. A read outside the plane gives 0 and a write
-// outside is dropped, so no index can leave the allocation. A plane that
-// cannot be allocated raises Out of memory and keeps its old bounds and
-// cells.
+// A byte plane indexed (x, y) over xmin..xmax, ymin..ymax. A read outside
+// the plane gives 0 and a write outside is dropped, so no index can leave
+// the allocation. A plane that cannot be allocated raises Out of memory and
+// keeps its old bounds and cells.
+//
+// The cells are stored column after column, y varying fastest: the engine
+// walks each column of the lattice from top to bottom (x outer, y inner),
+// so the cells it reads one after another lie close together in memory.
+// Where the program's results depend on an order of the cells (the plane
+// shift's block of cells, the hash), it is the order of rows, x fastest,
+// whatever the storage.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +41,7 @@ public:
     int xmax() const { return xmax_; }
     int ymin() const { return ymin_; }
     int ymax() const { return ymax_; }
+    // The distance in memory from one column to the next.
     int stride() const { return stride_; }
     bool empty() const { return data_.empty(); }
     bool sameBounds(const CellPlane& o) const { return hasBounds(o.xmin_, o.xmax_, o.ymin_, o.ymax_); }
@@ -48,10 +55,17 @@ public:
     // Unchecked access for paths whose reach was checked in advance.
     uint8_t rawGet(int x, int y) const { return static_cast<uint8_t>(data_[offset(x, y)]); }
     void rawSet(int x, int y, int32_t v) { data_[offset(x, y)] = static_cast<PlaneByte>(v); }
+    // Where cell (x, y) is stored.
     size_t offset(int x, int y) const {
-        return static_cast<size_t>(y - ymin_) * static_cast<size_t>(stride_) + static_cast<size_t>(x - xmin_);
+        return static_cast<size_t>(x - xmin_) * static_cast<size_t>(stride_) + static_cast<size_t>(y - ymin_);
     }
-    // The cells in memory order, as plain bytes.
+    // The place of cell (x, y) in the order of rows (x fastest).
+    size_t rowOrder(int x, int y) const {
+        return static_cast<size_t>(y - ymin_) * static_cast<size_t>(width()) + static_cast<size_t>(x - xmin_);
+    }
+    int width() const { return xmax_ - xmin_ + 1; }
+    int height() const { return ymax_ - ymin_ + 1; }
+    // The cells as stored, as plain bytes.
     std::span<uint8_t> bytes() { return {reinterpret_cast<uint8_t*>(data_.data()), data_.size()}; }
     std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()}; }
     // The cells as stored, for the engine's unchecked scan.
@@ -59,7 +73,11 @@ public:
 
     // Re-create at new bounds keeping the cells that lie in both.
     void reshape(int xmin, int xmax, int ymin, int ymax);
-    // 64-bit FNV-1a of the bytes in memory order.
+    // Copies `count` cells of src, taken in the order of rows from place
+    // `from` on, to the places from `to` on in this plane's order of rows;
+    // nothing past the end of either plane.
+    void copyRowRun(const CellPlane& src, size_t from, size_t to, size_t count);
+    // 64-bit FNV-1a of the cells in the order of rows.
     uint64_t hash() const;
 
 private:

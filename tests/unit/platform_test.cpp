@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/buffers.h"
 #include "platform/controls.h"
@@ -266,8 +269,9 @@ TEST(Plane, StoresLowBytesAndNeverLeavesItsBounds) {
     EXPECT_EQ(p.get(0, 0), 44);
     p.set(1, 0, -1);
     EXPECT_EQ(p.get(1, 0), 255);
-    // memory order: rows in ascending y, x fastest
-    EXPECT_EQ(p.offset(0, 0), static_cast<size_t>(180) * 461 + 180);
+    // stored column after column, y fastest; the order of rows, x fastest
+    EXPECT_EQ(p.offset(0, 0), static_cast<size_t>(180) * 661 + 180);
+    EXPECT_EQ(p.rowOrder(0, 0), static_cast<size_t>(180) * 461 + 180);
     p.set(-181, 0, 5); // dropped
     p.set(0, 481, 5);  // dropped
     EXPECT_EQ(p.get(-181, 0), 0);
@@ -275,6 +279,51 @@ TEST(Plane, StoresLowBytesAndNeverLeavesItsBounds) {
     p.reshape(-180, 100, -180, 200);
     EXPECT_EQ(p.get(0, 0), 44);
     EXPECT_EQ(p.get(1, 0), 255);
+}
+
+// A run of cells copied in the order of rows lands where a byte copy of the
+// rows would put it, whatever order the planes store their cells in: within
+// one row, across rows, to the end and past it, between planes of the same
+// bounds and of other bounds.
+TEST(Plane, ARunInTheOrderOfRowsCopiesWhatARowCopyWould) {
+    auto filled = [](int xmin, int xmax, int ymin, int ymax, int seed) {
+        CellPlane p;
+        p.createBounds(xmin, xmax, ymin, ymax);
+        for (int y = ymin; y <= ymax; ++y)
+            for (int x = xmin; x <= xmax; ++x) p.set(x, y, x * 7 + y * 13 + seed);
+        return p;
+    };
+    // the plane as one row-major array, and the cell at a place of it
+    auto rows = [](const CellPlane& p) {
+        std::vector<uint8_t> v;
+        for (int y = p.ymin(); y <= p.ymax(); ++y)
+            for (int x = p.xmin(); x <= p.xmax(); ++x) v.push_back(p.get(x, y));
+        return v;
+    };
+    struct Case {
+        int dxmax, dymax; // the destination's bounds (-3 .. dxmax, -2 .. dymax)
+        size_t from, to, count;
+    };
+    const Case cases[] = {
+        {9, 6, 25, 25, 3},    // inside one row
+        {9, 6, 25, 25, 40},   // from the middle of a row across several
+        {9, 6, 0, 0, 1000},   // everything, the count beyond the end
+        {9, 6, 118, 118, 5},  // the last two cells only
+        {9, 6, 40, 40, 0},    // nothing
+        {5, 8, 25, 17, 40},   // other bounds: rows of another length
+        {12, 3, 3, 60, 500},  // other bounds, the destination ends first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.to) + " " + std::to_string(c.count));
+        const CellPlane src = filled(-3, 9, -2, 6, 1);
+        CellPlane dst = filled(-3, c.dxmax, -2, c.dymax, 100);
+        std::vector<uint8_t> want = rows(dst);
+        const std::vector<uint8_t> from = rows(src);
+        const size_t n = std::min({c.count, from.size() - c.from, want.size() - c.to});
+        std::copy_n(from.begin() + static_cast<long>(c.from), n, want.begin() + static_cast<long>(c.to));
+        dst.copyRowRun(src, c.from, c.to, c.count);
+        EXPECT_EQ(rows(dst), want);
+    }
 }
 
 TEST(Tables, IndexOutsideRaisesSubscriptOutOfRange) {
