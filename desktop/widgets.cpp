@@ -151,10 +151,16 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
     int w = s ? s->width() : 0, h = s ? s->height() : 0;
     if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
         if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
+        // an image Qt could not allocate is null: nothing to convert into,
+        // and the window shows its back colour until the next paint
+        if (image_.isNull()) {
+            painter.fillRect(rect(), qtColour(form_.backColor()));
+            return;
+        }
         convertRows(*s, image_);
         shown_ = s->revision();
     }
-    if (w > 0 && h > 0) painter.drawImage(0, 0, image_);
+    if (w > 0 && h > 0 && !image_.isNull()) painter.drawImage(0, 0, image_);
     // whatever lies outside the image (while a resize is on its way)
     QColor back = qtColour(form_.backColor());
     if (width() > w) painter.fillRect(w, 0, width() - w, height(), back);
