@@ -69,6 +69,12 @@ void Form_Load(Program& p) {
     // 16. the dialog's folder list points at "MyFiles" (created when missing)
     std::string myFiles = joinPath(p.programFolder, "MyFiles");
     if (!folderExists(myFiles)) makeFolder(myFiles);
+    // a save killed half way leaves its temporary file; one older than an
+    // hour belongs to no save that is still going
+    for (const std::string& folder : {p.programFolder, myFiles}) removeOldTempFiles(folder, 3600);
+    // an empty drawing file when there is none, so that a save with the
+    // drawing switch ticked can copy it before anything is drawn
+    createDrawFile(p);
     dialogForm(p);
     p.f3.Dir1->setPath(myFiles + "/");
     // 17.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
@@ -57,6 +58,8 @@ float radiusToPrev(const Program& p) {
 } // namespace
 
 std::string drawFilePath(const Program& p) { return joinPath(p.programFolder, "draw.dat"); }
+
+void createDrawFile(const Program& p) { makeEmptyFile(drawFilePath(p)); }
 
 int32_t canvasSide(double pixels) { return std::min(toInt32(pixels), MaxCanvasSide); }
 
@@ -223,8 +226,11 @@ void Form2_MouseUp(Program& p, int button, int shift, float x, float y) {
     }
 
     // 4. the record, also when nothing was drawn; not into a file that could
-    // not be emptied for this drawing
+    // not be emptied for this drawing. A record is appended whole or not at
+    // all: when a write fails (a full disk) the file is cut back to its
+    // length before the record, so no later record follows half a one.
     if (fileReady) {
+        const long long before = fileLength(path);
         try {
             int n = p.files.freeFile();
             FileGuard guard(p.files, n);
@@ -235,6 +241,9 @@ void Form2_MouseUp(Program& p, int button, int shift, float x, float y) {
                 p.files.writeLine(n, v);
             p.files.close(n);
         } catch (const RunError&) {
+            // the guard has closed the file, so nothing is written after the cut
+            if (before >= 0) cutFile(path, before);
+            else std::remove(path.c_str());
             if (!failure) failure = std::current_exception();
         }
     }

@@ -38,6 +38,9 @@ void Form2_MouseUp(Program& p, int button, int shift, float x, float y);
 
 // The drawing file in the program folder.
 std::string drawFilePath(const Program& p);
+// Creates the drawing file, empty, when there is none; one that cannot be
+// made is left to the first shape or save that needs it.
+void createDrawFile(const Program& p);
 
 // Samples the canvas into DrawGrid at the cell lattice.
 void PictureToGrid(Program& p);

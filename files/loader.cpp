@@ -3,6 +3,8 @@
 // file that reads to its end changes the program. A file that fails shows the
 // failure's message and changes nothing.
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <limits>
 
 #include "canvas/canvas.h"
@@ -19,11 +21,6 @@ namespace {
 using ilf::Line;
 using ilf::LineKind;
 using io::Value;
-
-// No window is larger than a screen: a size beyond 8192 pixels (an outer
-// size in twips) is held there, so a damaged file cannot make the canvas
-// and its planes take all memory.
-constexpr double LargestWindowTwips = MaxCanvasSide * TwipsPerPixel;
 
 // One line, converted and checked, ready to be applied.
 struct Ready {
@@ -108,9 +105,10 @@ Ready prepare(Program& p, const Line& l, Value v) {
             r.drop = true;
             break;
         }
+        // the canvas window holds its inner size to its largest, so a
+        // damaged file cannot make the canvas and its planes take all memory
         r.size = toSingle(v.asNumber());
         if (r.size < 0) raise(ErrInvalidCall);
-        if (r.size > LargestWindowTwips) r.size = static_cast<float>(LargestWindowTwips);
         break;
     }
     return r;
@@ -142,11 +140,84 @@ void apply(Program& p, const Ready& r) {
     }
 }
 
+// The drawing records of a file, held compactly while the rest of the file
+// is read and checked, so that a file of records takes no more memory than
+// it has bytes. A value is a tag byte followed, for a whole number, by its
+// zigzag variable-length integer, and for any other value by the length and
+// bytes of its text as read. A record comes back with the values the loader
+// would have kept: the same text, or for a whole number a text that reads as
+// the same number and prints the same.
+class RecordStore {
+public:
+    void add(const ShapeRecord& r) {
+        for (const std::string& v : r) addValue(v);
+        ++count_;
+    }
+    size_t size() const { return count_; }
+
+    // Calls f with each record in file order.
+    template <class F>
+    void forEach(F f) const {
+        auto at = bytes_.begin();
+        ShapeRecord r;
+        for (size_t k = 0; k < count_; ++k) {
+            for (std::string& v : r) v = value(at);
+            f(r);
+        }
+    }
+
+private:
+    enum Tag : unsigned char { Whole, Raw };
+
+    void addValue(const std::string& v) {
+        const Value read = Value::of(v);
+        // whole numbers in the range numText prints in full, negative zero
+        // kept as its text
+        if (read.kind == Value::Number && std::fabs(read.number) < 1e15 && read.number == std::floor(read.number) &&
+            !(read.number == 0 && std::signbit(read.number))) {
+            bytes_.push_back(Whole);
+            const auto whole = static_cast<int64_t>(read.number);
+            putCount((static_cast<uint64_t>(whole) << 1) ^ static_cast<uint64_t>(whole >> 63));
+            return;
+        }
+        bytes_.push_back(Raw);
+        putCount(v.size());
+        bytes_.insert(bytes_.end(), v.begin(), v.end());
+    }
+
+    void putCount(uint64_t n) {
+        for (; n >= 0x80; n >>= 7) bytes_.push_back(static_cast<unsigned char>(n | 0x80));
+        bytes_.push_back(static_cast<unsigned char>(n));
+    }
+
+    using At = std::deque<unsigned char>::const_iterator;
+    static uint64_t count(At& at) {
+        uint64_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            const unsigned char b = *at++;
+            n |= static_cast<uint64_t>(b & 0x7F) << shift;
+            if (b < 0x80) return n;
+        }
+    }
+    static std::string value(At& at) {
+        const unsigned char tag = *at++;
+        const uint64_t n = count(at);
+        if (tag == Whole) return numText(static_cast<double>(static_cast<int64_t>(n >> 1) ^ -static_cast<int64_t>(n & 1)));
+        std::string text(at, at + static_cast<std::ptrdiff_t>(n));
+        at += static_cast<std::ptrdiff_t>(n);
+        return text;
+    }
+
+    // a deque grows by blocks, never copying what it holds
+    std::deque<unsigned char> bytes_;
+    size_t count_ = 0;
+};
+
 // Everything a settings file holds, read and checked.
 struct Contents {
     std::vector<Ready> lines;
     bool restoreDrawing = false;
-    std::vector<ShapeRecord> shapes;
+    RecordStore shapes;
 };
 
 Contents readSettings(Program& p, const std::string& path) {
@@ -195,7 +266,7 @@ Contents readSettings(Program& p, const std::string& path) {
         ShapeRecord r;
         for (std::string& v : r) v = read();
         recordShape(r); // a value the replay cannot convert fails here
-        c.shapes.push_back(std::move(r));
+        c.shapes.add(r);
     }
     return c;
 }
@@ -235,8 +306,9 @@ void TryDummy(Program& p) {
             io::replaceSeqFile(
                 p, drawFilePath(p),
                 [&](int d) {
-                    for (const ShapeRecord& r : c.shapes)
+                    c.shapes.forEach([&](const ShapeRecord& r) {
                         for (const std::string& v : r) p.files.writeLine(d, Value::of(v).printed());
+                    });
                 },
                 [&] { resizeCanvas(p, c); });
         } else {
@@ -245,10 +317,10 @@ void TryDummy(Program& p) {
         for (const Ready& r : c.lines) apply(p, r);
         if (c.restoreDrawing) {
             canvasForm(p).surface()->cls();
-            for (const ShapeRecord& r : c.shapes) {
+            c.shapes.forEach([&](const ShapeRecord& r) {
                 DrawShape(p, r);
                 p.f1.chkSemiLoad->setValue(1);
-            }
+            });
             PictureToGrid(p);
         }
         p.files.closeAll();

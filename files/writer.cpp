@@ -26,6 +26,19 @@ std::string lineText(Program& p, const ilf::Line& l) {
     return "0";
 }
 
+const std::string TornDrawing = "\"draw.dat\" holds a damaged or partial shape: the settings were not saved.";
+
+// Runs a check of a drawing record; a record it refuses fails the save with
+// the message of a torn drawing.
+template <class F>
+void tornDrawingUnless(F check) {
+    try {
+        check();
+    } catch (const RunError&) {
+        throw RunError(ErrTypeMismatch, TornDrawing);
+    }
+}
+
 void feedback(Program& p) {
     if (p.SaveMode != 1 && p.SaveMode != 3) return;
     dialogForm(p);
@@ -69,7 +82,19 @@ void SaveDummy(Program& p) {
             io::FileGuard guard(p.files, d);
             p.files.open(drawFilePath(p), FileMode::Input, d);
             p.files.writeQuoted(n, ilf::DrawMarker);
-            while (!p.files.eof(d)) p.files.writeLine(n, io::Value::of(p.files.readValue(d)).printed());
+            // Whole records only, each one the loader can replay: a drawing
+            // file that ends inside a record, or holds a value no record
+            // can, is not copied, and the save fails.
+            ShapeRecord r;
+            size_t filled = 0;
+            while (!p.files.eof(d)) {
+                r[filled++] = p.files.readValue(d);
+                if (filled < r.size()) continue;
+                filled = 0;
+                tornDrawingUnless([&] { recordShape(r); });
+                for (const std::string& v : r) p.files.writeLine(n, io::Value::of(v).printed());
+            }
+            if (filled != 0) throw RunError(ErrInputPastEnd, TornDrawing);
         });
     } catch (const RunError& e) {
         p.msgBox(e.what(), MbOkOnly, "");

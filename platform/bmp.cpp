@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/buffers.h"
 #include "platform/errors.h"
 
 namespace cx {
@@ -16,45 +17,58 @@ void put16(std::vector<unsigned char>& b, unsigned v) {
 void put32(std::vector<unsigned char>& b, unsigned long v) {
     for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
 }
+
+// Closes the file on every way out.
+struct FileCloser {
+    std::FILE* fp;
+    ~FileCloser() {
+        if (fp) std::fclose(fp);
+    }
+};
 } // namespace
 
+// The file is written a row at a time: the one buffer it needs, a row, comes
+// from the program's buffers, so that a canvas too large to export is Out of
+// memory rather than a failure outside the program's errors.
 void writeBmp(const std::string& path, const Surface& img) {
     const int w = img.width(), h = img.height();
     const unsigned long rowBytes = (static_cast<unsigned long>(w) * 3 + 3) & ~3ul;
     const unsigned long dataBytes = rowBytes * static_cast<unsigned long>(h);
-    std::vector<unsigned char> b;
-    b.reserve(54 + dataBytes);
-    b.push_back('B');
-    b.push_back('M');
-    put32(b, 54 + dataBytes);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, static_cast<unsigned long>(w));
-    put32(b, static_cast<unsigned long>(h));
-    put16(b, 1);
-    put16(b, 24);
-    put32(b, 0);
-    put32(b, dataBytes);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, 0);
-    put32(b, 0);
-    for (int y = h - 1; y >= 0; --y) {
-        unsigned long start = b.size();
+    std::vector<unsigned char> header;
+    header.push_back('B');
+    header.push_back('M');
+    put32(header, 54 + dataBytes);
+    put32(header, 0);
+    put32(header, 54);
+    put32(header, 40);
+    put32(header, static_cast<unsigned long>(w));
+    put32(header, static_cast<unsigned long>(h));
+    put16(header, 1);
+    put16(header, 24);
+    put32(header, 0);
+    put32(header, dataBytes);
+    put32(header, 2835);
+    put32(header, 2835);
+    put32(header, 0);
+    put32(header, 0);
+    std::vector<unsigned char> row = newBuffer<unsigned char>(rowBytes, 0);
+
+    FileCloser file{std::fopen(path.c_str(), "wb")};
+    if (!file.fp) raise(errno == ENOENT ? ErrPathNotFound : ErrPermissionDenied);
+    bool written = std::fwrite(header.data(), 1, header.size(), file.fp) == header.size();
+    for (int y = h - 1; written && y >= 0; --y) {
+        unsigned char* out = row.data();
         for (int x = 0; x < w; ++x) {
             unsigned c = static_cast<unsigned>(img.pixel(x, y)); // 0x00BBGGRR
-            b.push_back((c >> 16) & 0xFF); // blue
-            b.push_back((c >> 8) & 0xFF);  // green
-            b.push_back(c & 0xFF);         // red
+            *out++ = (c >> 16) & 0xFF; // blue
+            *out++ = (c >> 8) & 0xFF;  // green
+            *out++ = c & 0xFF;         // red
         }
-        while (b.size() - start < rowBytes) b.push_back(0);
+        written = std::fwrite(row.data(), 1, row.size(), file.fp) == row.size();
     }
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) raise(errno == ENOENT ? ErrPathNotFound : ErrPermissionDenied);
-    size_t n = std::fwrite(b.data(), 1, b.size(), fp);
-    int closed = std::fclose(fp);
-    if (n != b.size() || closed != 0) raise(ErrDiskFull);
+    const int closed = std::fclose(file.fp);
+    file.fp = nullptr;
+    if (!written || closed != 0) raise(ErrDiskFull);
 }
 
 } // namespace cx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
@@ -13,6 +14,12 @@
 namespace fs = std::filesystem;
 
 namespace cx {
+
+namespace {
+long long writeLimit = -1;
+} // namespace
+
+void setWriteLimit(long long bytes) { writeLimit = bytes; }
 
 SeqFiles::~SeqFiles() { closeAll(); }
 
@@ -83,8 +90,14 @@ void SeqFiles::closeAll() {
 void SeqFiles::writeLine(int number, const std::string& value) {
     Open& f = get(number);
     if (f.mode == FileMode::Input) raise(ErrBadFileMode);
-    if (std::fwrite(value.data(), 1, value.size(), f.fp) != value.size() || std::fwrite("\r\n", 1, 2, f.fp) != 2)
+    const std::string line = value + "\r\n";
+    if (writeLimit >= 0 && static_cast<long long>(line.size()) > writeLimit) {
+        std::fwrite(line.data(), 1, static_cast<size_t>(writeLimit), f.fp);
+        writeLimit = 0;
         raise(ErrDiskFull);
+    }
+    if (writeLimit >= 0) writeLimit -= static_cast<long long>(line.size());
+    if (std::fwrite(line.data(), 1, line.size(), f.fp) != line.size()) raise(ErrDiskFull);
 }
 
 void SeqFiles::writeQuoted(int number, const std::string& value) { writeLine(number, "\"" + value + "\""); }
@@ -97,14 +110,17 @@ void SeqFiles::flush(int number) {
 std::string SeqFiles::readValue(int number) {
     Open& f = get(number);
     if (f.mode != FileMode::Input) raise(ErrBadFileMode);
-    int c = std::fgetc(f.fp);
+    int c = getc_unlocked(f.fp);
     if (c == EOF) raise(ErrInputPastEnd);
     std::string line;
+    // at most MaxValueLine bytes before the line end, which may be CR LF
     while (c != EOF && c != '\n') {
+        if (line.size() > MaxValueLine) raise(ErrTypeMismatch);
         line.push_back(static_cast<char>(c));
-        c = std::fgetc(f.fp);
+        c = getc_unlocked(f.fp);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > MaxValueLine) raise(ErrTypeMismatch);
     // leading blanks are skipped as the reader of a value does
     size_t b = 0;
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
@@ -144,6 +160,20 @@ bool folderExists(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+long long fileLength(const std::string& path) {
+    std::error_code ec;
+    const auto n = fs::file_size(path, ec);
+    return ec ? -1 : static_cast<long long>(n);
+}
+
+bool makeEmptyFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+    return fileExists(path);
+}
+
+bool cutFile(const std::string& path, long long length) { return ::truncate(path.c_str(), length) == 0; }
+
 bool makeFolder(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
@@ -171,13 +201,18 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
     return out;
 }
 
+namespace {
+constexpr char TempPrefix[] = ".cx";
+constexpr size_t TempLetters = 8;
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+} // namespace
+
 std::string makeTempFile(const std::string& folder) {
     static std::mt19937_64 draw{std::random_device{}()};
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".cx";
+        std::string name = TempPrefix;
         uint64_t r = draw();
-        for (int i = 0; i < 8; ++i, r /= 36) name += Letters[r % 36];
+        for (size_t i = 0; i < TempLetters; ++i, r /= 36) name += Letters[r % 36];
         const std::string path = joinPath(folder, name);
         // created exclusively: a name that is taken is never written over
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -188,6 +223,27 @@ std::string makeTempFile(const std::string& folder) {
         if (errno != EEXIST) raise(fileErrorFor(errno));
     }
     raise(ErrPathFileAccess);
+}
+
+bool isTempFileName(const std::string& name) {
+    const std::string prefix = TempPrefix;
+    if (name.size() != prefix.size() + TempLetters || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return name.find_first_not_of(Letters, prefix.size()) == std::string::npos;
+}
+
+void removeOldTempFiles(const std::string& folder, double ageSeconds) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    const auto age = std::chrono::duration_cast<fs::file_time_type::duration>(std::chrono::duration<double>(ageSeconds));
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTempFileName(it->path().filename().string())) continue;
+        // a link, a folder or anything else of that name is not ours
+        std::error_code e;
+        if (!fs::is_regular_file(it->symlink_status(e)) || e) continue;
+        const auto written = fs::last_write_time(it->path(), e);
+        if (e || now - written <= age) continue;
+        fs::remove(it->path(), e);
+    }
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

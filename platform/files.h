@@ -33,8 +33,12 @@ public:
     void writeQuoted(int number, const std::string& value);
     // Read the next value: one whole line (a comma does not end it), without
     // its line end (CR LF or LF) and the blanks around it, and without the
-    // double quotes around a quoted value. Input past end of file (62).
+    // double quotes around a quoted value. Input past end of file (62). A
+    // line longer than MaxValueLine is no value: Type mismatch (13), raised
+    // once that many bytes are read, so a damaged file of one endless line
+    // costs neither memory nor time.
     std::string readValue(int number);
+    static constexpr size_t MaxValueLine = 4096;
     bool eof(int number) const;
     // Flush an output file to disk and report a failed write as an error
     // (Disk full, 61).
@@ -51,6 +55,12 @@ private:
     std::map<int, Open> files_;
 };
 
+// Lets sequential writes put only `bytes` more bytes on disk, as a disk that
+// fills up would: the write that goes beyond it writes what still fits and
+// fails with Disk full (61). A negative value (the default) sets no limit.
+// For tests.
+void setWriteLimit(long long bytes);
+
 // The run error for a failed file operation's errno.
 int fileErrorFor(int err);
 
@@ -58,6 +68,13 @@ int fileErrorFor(int err);
 void deleteFile(const std::string& path);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
+// The length of a file in bytes; -1 when there is no such file.
+long long fileLength(const std::string& path);
+// Creates an empty file when nothing of that name exists (a file, a folder,
+// a link); false when there is none afterwards.
+bool makeEmptyFile(const std::string& path);
+// Cuts a file back to its first `length` bytes; false when it cannot.
+bool cutFile(const std::string& path, long long length);
 // Create a folder (and its parents); false when it cannot be made.
 bool makeFolder(const std::string& path);
 // The names (not paths) of the files in a folder whose name matches a
@@ -69,6 +86,14 @@ std::vector<std::string> listSubfolders(const std::string& folder);
 // only a few bytes long) in `folder`, the current folder when empty, and
 // returns its path. A folder that cannot take it raises the file error.
 std::string makeTempFile(const std::string& folder);
+// True for a name of the shape makeTempFile gives: ".cx" and eight lower-case
+// letters or digits.
+bool isTempFileName(const std::string& name);
+// Removes from `folder` the temporary files that makeTempFile made and that
+// were never renamed (a save killed half way, a crash): regular files with
+// such a name, last written more than `ageSeconds` ago. Anything else, and
+// a file that cannot be removed, is left alone.
+void removeOldTempFiles(const std::string& folder, double ageSeconds);
 // Join a folder and a bare name.
 std::string joinPath(const std::string& folder, const std::string& name);
 // The last component of a path.

@@ -238,7 +238,17 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     // a deterministic timer: it moves a little with every reading
     auto counter = std::make_shared<double>(0.0);
     p.rnd.timer = [counter] { return *counter += 0.015625; };
-    if (opts_.canvasW >= 0 && opts_.canvasH >= 0) p.f2.form.setInnerSize(opts_.canvasW, opts_.canvasH);
+    if (opts_.canvasW >= 0 && opts_.canvasH >= 0) {
+        try {
+            p.f2.form.setInnerSize(opts_.canvasW, opts_.canvasH);
+        } catch (...) {
+            // no destructor runs for a driver that never started
+            p_.reset();
+            std::error_code ec;
+            if (!tempFolder_.empty()) std::filesystem::remove_all(tempFolder_, ec);
+            throw;
+        }
+    }
     p.host.pump = [this] { pump(); };
     // the timers count on the simulated clock, which only `wait` moves
     for (Form* f : {&p.f1.form, &p.f2.form, &p.f3.form})

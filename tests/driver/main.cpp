@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -52,7 +53,19 @@ int main(int argc, char** argv) {
         }
     }
     std::istream& in = script.empty() ? std::cin : file;
-    cx::Driver d(opts);
+    // the program starts with the canvas size asked for, which may be more
+    // than memory allows: a failed command like any other
+    std::unique_ptr<cx::Driver> driver;
+    try {
+        driver = std::make_unique<cx::Driver>(opts);
+    } catch (const std::exception& e) {
+        if (opts.canvasW >= 0 && opts.canvasH >= 0)
+            std::fprintf(stderr, "cerulox-drive: --canvas %d %d: %s\n", opts.canvasW, opts.canvasH, e.what());
+        else
+            std::fprintf(stderr, "cerulox-drive: %s\n", e.what());
+        return 1;
+    }
+    cx::Driver& d = *driver;
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {

@@ -345,7 +345,8 @@ TEST_P(FrontAgainstDriver, SettingsAndDrawingAgree) {
     const std::string qtDrawing = filestest::readFile(qtFolder + "/draw.dat");
     const std::string driverDrawing = filestest::readFile(driverFolder + "/draw.dat");
     ASSERT_NE(driverSettings, "(no file)");
-    EXPECT_EQ(driverDrawing != "(no file)", row.draws);
+    // start-up makes an empty drawing file; a row that draws fills it
+    EXPECT_EQ(driverDrawing != "(no file)" && !driverDrawing.empty(), row.draws);
     EXPECT_TRUE(qtSettings == driverSettings) << firstDifference(qtSettings, driverSettings);
     EXPECT_TRUE(qtDrawing == driverDrawing) << firstDifference(qtDrawing, driverDrawing);
 }

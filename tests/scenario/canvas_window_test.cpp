@@ -118,6 +118,7 @@ TEST_F(CanvasWindow, ClosedCanvasComesBackAtItsDesignCaptionAndSize) {
 // A drawing file that cannot be emptied: the message comes from the event
 // boundary, the shape is drawn and the tool is ready for the next shape.
 TEST_F(CanvasWindow, FileThatCannotBeEmptiedIsReported) {
+    fs::remove(drawPath()); // the empty one start-up made
     fs::create_directory(drawPath());
     d.run("down Form2 1 0 10 10\nmove Form2 1 0 40 10\nup Form2 1 0 40 10\n");
     EXPECT_EQ(d.run("messages\n"), "Path/File access error\n");

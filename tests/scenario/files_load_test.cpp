@@ -387,11 +387,11 @@ TEST_F(Load, TheCanvasTakesTheStoredSizeUnlessOneSizeIsChecked) {
     EXPECT_EQ(run("get Form2 scalewidth\nget Form2 scaleheight\n"), "200\n100\n");
 }
 
-// No window is larger than a screen: a stored size beyond 8192 pixels is
-// held there.
+// No window is larger than a screen: a stored size beyond 8192 pixels of
+// inner size is held there.
 TEST_F(Load, AHugeStoredSizeIsHeldToAWindowSize) {
     ASSERT_TRUE(load(write({{40, "1e9"}, {41, "2000"}})));
-    EXPECT_EQ(run("get Form2 height\nget Form2 width\n"), "122880\n2000\n");
+    EXPECT_EQ(run("get Form2 height\nget Form2 scaleheight\nget Form2 width\n"), "123270\n8192\n2000\n");
 }
 
 TEST_F(Load, ReloadGivesTheSameStateTwice) {
