@@ -13,9 +13,9 @@ Value Value::of(const std::string& raw) {
     Value v;
     v.text = raw;
     if (raw.empty()) return v;
-    if (isNumeric(raw)) {
+    if (const std::optional<double> number = numericValue(raw)) {
         v.kind = Number;
-        v.number = readStrict(raw);
+        v.number = *number;
     } else {
         v.kind = Text;
     }

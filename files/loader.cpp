@@ -158,12 +158,12 @@ public:
     // Calls f with each record in file order.
     template <class F>
     void forEach(F f) const {
-        auto at = bytes_.begin();
-        ShapeRecord r;
-        for (size_t k = 0; k < count_; ++k) {
-            for (std::string& v : r) v = value(at);
-            f(r);
-        }
+        walk(f, false);
+    }
+    // The same with each value as the program prints it (Value::printed).
+    template <class F>
+    void forEachPrinted(F f) const {
+        walk(f, true);
     }
 
 private:
@@ -190,6 +190,16 @@ private:
         bytes_.push_back(static_cast<unsigned char>(n));
     }
 
+    template <class F>
+    void walk(F& f, bool printed) const {
+        auto at = bytes_.begin();
+        ShapeRecord r;
+        for (size_t k = 0; k < count_; ++k) {
+            for (std::string& v : r) v = value(at, printed);
+            f(r);
+        }
+    }
+
     using At = std::deque<unsigned char>::const_iterator;
     static uint64_t count(At& at) {
         uint64_t n = 0;
@@ -199,13 +209,14 @@ private:
             if (b < 0x80) return n;
         }
     }
-    static std::string value(At& at) {
+    // a whole number's text is its printed form already
+    static std::string value(At& at, bool printed) {
         const unsigned char tag = *at++;
         const uint64_t n = count(at);
         if (tag == Whole) return numText(static_cast<double>(static_cast<int64_t>(n >> 1) ^ -static_cast<int64_t>(n & 1)));
         std::string text(at, at + static_cast<std::ptrdiff_t>(n));
         at += static_cast<std::ptrdiff_t>(n);
-        return text;
+        return printed ? Value::of(text).printed() : text;
     }
 
     // a deque grows by blocks, never copying what it holds
@@ -306,8 +317,8 @@ void TryDummy(Program& p) {
             io::replaceSeqFile(
                 p, drawFilePath(p),
                 [&](int d) {
-                    c.shapes.forEach([&](const ShapeRecord& r) {
-                        for (const std::string& v : r) p.files.writeLine(d, Value::of(v).printed());
+                    c.shapes.forEachPrinted([&](const ShapeRecord& r) {
+                        for (const std::string& v : r) p.files.writeLine(d, v);
                     });
                 },
                 [&] { resizeCanvas(p, c); });

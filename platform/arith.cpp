@@ -121,14 +121,17 @@ double readLenient(std::string_view text) {
     return v;
 }
 
-bool isNumeric(std::string_view text) {
+std::optional<double> numericValue(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size() && isBlank(text[pos])) ++pos;
     double v = 0;
-    if (!parseNumber(text, pos, v)) return false;
+    if (!parseNumber(text, pos, v)) return std::nullopt;
     while (pos < text.size() && isBlank(text[pos])) ++pos;
-    return pos == text.size() && std::isfinite(v);
+    if (pos != text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
+
+bool isNumeric(std::string_view text) { return numericValue(text).has_value(); }
 
 double readStrict(std::string_view text) {
     size_t pos = 0;

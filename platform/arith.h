@@ -4,6 +4,7 @@
 // errors; conversions round half to even and raise Overflow out of range.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,9 @@ double readStrict(std::string_view text);
 
 // True when readStrict would accept the text.
 bool isNumeric(std::string_view text);
+// The number readStrict would read, or nothing where it would raise; one
+// reading instead of isNumeric's and readStrict's.
+std::optional<double> numericValue(std::string_view text);
 
 // Plain decimal text of a number: integers without a point, a leading minus
 // for negative values, no leading blank, up to 15 significant digits.
