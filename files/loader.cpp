@@ -141,8 +141,8 @@ void apply(Program& p, const Ready& r) {
 }
 
 // The drawing records of a file, held compactly while the rest of the file
-// is read and checked, so that a file of records takes no more memory than
-// it has bytes. A value is a tag byte followed, for a whole number, by its
+// is read and checked, so that a file of records takes about as much memory
+// as it has bytes, never much more. A value is a tag byte followed, for a whole number, by its
 // zigzag variable-length integer, and for any other value by the length and
 // bytes of its text as read. A record comes back with the values the loader
 // would have kept: the same text, or for a whole number a text that reads as
@@ -153,7 +153,6 @@ public:
         for (const std::string& v : r) addValue(v);
         ++count_;
     }
-    size_t size() const { return count_; }
 
     // Calls f with each record in file order.
     template <class F>
