@@ -243,7 +243,7 @@ void Form2_MouseUp(Program& p, int button, int shift, float x, float y) {
         } catch (const RunError&) {
             // the guard has closed the file, so nothing is written after the cut
             if (before >= 0) cutFile(path, before);
-            else std::remove(path.c_str());
+            else if (fileExists(path)) std::remove(path.c_str()); // made by this append
             if (!failure) failure = std::current_exception();
         }
     }

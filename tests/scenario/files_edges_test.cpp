@@ -142,6 +142,15 @@ TEST_F(DrawingFile, ARecordThatDoesNotFitLeavesTheFileAsItWas) {
         EXPECT_EQ(drawing(), FirstRecord + ThirdRecord);
         p.f3.Command3->setCaption("Save");
     }
+    // a drawing file that went missing, which the append would make
+    run("down Form2 1 0 10 10\nup Form2 1 0 40 10\n");
+    fs::remove(cx::drawFilePath(p));
+    {
+        WriteLimit limit(5);
+        run("down Form2 1 0 20 20\nup Form2 1 0 50 50\n");
+    }
+    EXPECT_EQ(messages(), "Disk full\n");
+    EXPECT_FALSE(fs::exists(cx::drawFilePath(p)));
 }
 
 // A drawing file that is not whole records the loader can replay is never
