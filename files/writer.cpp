@@ -26,18 +26,8 @@ std::string lineText(Program& p, const ilf::Line& l) {
     return "0";
 }
 
+// Why a drawing file is not copied.
 const std::string TornDrawing = "\"draw.dat\" holds a damaged or partial shape: the settings were not saved.";
-
-// Runs a check of a drawing record; a record it refuses fails the save with
-// the message of a torn drawing.
-template <class F>
-void tornDrawingUnless(F check) {
-    try {
-        check();
-    } catch (const RunError&) {
-        throw RunError(ErrTypeMismatch, TornDrawing);
-    }
-}
 
 void feedback(Program& p) {
     if (p.SaveMode != 1 && p.SaveMode != 3) return;
@@ -91,7 +81,11 @@ void SaveDummy(Program& p) {
                 r[filled++] = p.files.readValue(d);
                 if (filled < r.size()) continue;
                 filled = 0;
-                tornDrawingUnless([&] { recordShape(r); });
+                try {
+                    recordShape(r);
+                } catch (const RunError&) {
+                    throw RunError(ErrTypeMismatch, TornDrawing);
+                }
                 for (const std::string& v : r) p.files.writeLine(n, io::Value::of(v).printed());
             }
             if (filled != 0) throw RunError(ErrInputPastEnd, TornDrawing);

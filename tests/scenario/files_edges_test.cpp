@@ -116,8 +116,8 @@ const std::string ThirdRecord = "1\r\n0\r\n90\r\n70\r\n70\r\n70\r\n65535\r\n6553
 // disk runs full in it: the message, the drawing file as it was, and the
 // next shape and the save after it make a file the loader takes.
 TEST_F(DrawingFile, ARecordThatDoesNotFitLeavesTheFileAsItWas) {
-    // nothing fits, half a line, a line without its line feed, one line, all
-    // but the last line end
+    // nothing fits, a value without its line end, a line without its line
+    // feed, one whole line, lines and part of one, all but the last line feed
     for (const long long fits : {0, 1, 2, 3, 20, 35}) {
         SCOPED_TRACE(fits);
         run("down Form2 1 0 10 10\nup Form2 1 0 40 10\n"); // a new drawing after the last load's run
