@@ -4,20 +4,28 @@
 # four runs side by side (four cores). Prints one figure per setting.
 #
 # What is counted: every instruction of generations 1 to 100 as a whole (the
-# yield, the canvas clear and copies, the scan, the plane shift), divided by
-# the lattice cells times the generations. The warm-up generation 0, the
-# start-up of the program and the benchmark's reference and floor passes are
-# left out: cerulox-bench switches callgrind's collection on at the end of
-# generation 0 and off around its own passes (bench/bench.cpp). The counts do
-# not depend on the machine's load, unlike the times.
+# yield, the canvas clear and copies, the scan, the plane shift; the scan is
+# 99% of it), divided by the lattice cells times the generations. The
+# warm-up generation 0, the start-up of the program and the benchmark's
+# reference and floor passes are left out: cerulox-bench switches
+# callgrind's collection on at the end of generation 0 and off around its
+# own passes (bench/bench.cpp). The counts do not depend on the machine's
+# load, as the times do; they do depend on the compiler's options, so the
+# script counts a Release build (-O3) of its own, made in build-count/. The
+# RelWithDebInfo build of scripts/test.sh (-O2) runs about 9% fewer.
 #
-# It takes a few minutes. Needs valgrind and a built benchmark:
-#   cmake --build build --target cerulox-bench
-#   sh scripts/count-instructions.sh [build/bench/cerulox-bench]
+# It takes a few minutes and needs valgrind:
+#   sh scripts/count-instructions.sh            # builds build-count/ first
+#   sh scripts/count-instructions.sh BENCHMARK  # counts that binary instead
 # SIZE=WxH and GENS=N count another canvas or stretch.
 set -e
 cd "$(dirname "$0")/.."
-bench=${1:-build/bench/cerulox-bench}
+bench=$1
+if [ -z "$bench" ]; then
+  cmake -S . -B build-count -G Ninja -DCMAKE_BUILD_TYPE=Release -DCERULOX_GUI=OFF -DCERULOX_TESTS=OFF >/dev/null
+  cmake --build build-count -j 4 --target cerulox-bench >/dev/null
+  bench=build-count/bench/cerulox-bench
+fi
 size=${SIZE:-800x600}
 gens=${GENS:-100}
 if ! command -v valgrind >/dev/null 2>&1; then
