@@ -86,8 +86,8 @@ struct Options {
 // A scalar byte kernel of the rule pipeline's shape: per lattice cell two
 // plane reads, table lookups, two remainders by divisors only known at run
 // time and branches on the (random) bytes, one plane write; the lattice is
-// scanned in the engine's order over planes of the engine's size. About 73
-// instructions a cell.
+// scanned in the engine's order over planes of the engine's size. About 39
+// instructions a cell, two of them divisions (counted under callgrind).
 struct Reference {
     int stride, rows;
     std::vector<uint8_t> plane[3];
