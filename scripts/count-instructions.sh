@@ -60,6 +60,10 @@ for n in 0 1 2 3; do
   cells=$(printf '%s\n' "$line" | awk '{ print $(NF-4) }')
   timed=$(printf '%s\n' "$line" | awk '{ print $(NF-1) }')
   total=$(awk '/^totals:/ { print $2 }' "$work/cg.$n")
+  if [ -z "$total" ] || [ "$total" = 0 ]; then
+    echo "count-instructions: nothing counted for $name (a benchmark without callgrind's switches?)" >&2
+    exit 1
+  fi
   awk -v name="$name" -v total="$total" -v cells="$cells" -v gens="$timed" 'BEGIN {
     printf "%-18s %9.0f  (%s, %s x %s)\n", name, total / (cells * gens), total, cells, gens }'
 done
