@@ -4,9 +4,18 @@
 // Each run prints the generations per second, the time per lattice cell, the
 // share of cells that took the full update and the time per updated cell,
 // the fixed work of a generation (canvas clear and copies, plane shift, the
-// yield with its repaint), and the same per-cell figures for a reference
-// kernel timed in the same process over planes of the same size, with the
-// ratio engine / reference. It measures; it checks nothing.
+// yield with its repaint), and the per-cell time of a reference kernel with
+// the ratio engine / reference. The reference takes one pass after every
+// timed generation, in the yield, so that both are timed on the same busy
+// or idle machine; its time is taken out of the engine's. With the start-up
+// settings the floor of bench/floor.h takes a pass there too, and the run
+// prints engine / floor. It measures; it checks nothing.
+//
+// Under callgrind (scripts/count-instructions.sh) the instructions of the
+// timed generations are counted: collection is switched on at the end of the
+// warm-up generation, off around each reference and floor pass, and off at
+// the end of the last timed generation. Start callgrind with
+// --collect-atstart=no. Outside callgrind the switches do nothing.
 //
 // Without settings options it runs the four settings of bench/settings.h at
 // 318x192, 800x600 and 1920x1080, the table of the README.
@@ -20,12 +29,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/floor.h"
 #include "bench/settings.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
 #include "files/settings.h"
 #include "platform/arith.h"
 #include "tests/driver/driver.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CERULOX_COUNTING 1
+#endif
 
 #ifdef CERULOX_BENCH_GUI
 #include <QApplication>
@@ -40,6 +55,21 @@ namespace {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// Callgrind's collection of events, switched on and off (it starts off).
+class Counting {
+public:
+    void set(bool on) {
+        if (on == on_) return;
+        on_ = on;
+#ifdef CERULOX_COUNTING
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+
+private:
+    bool on_ = false;
+};
+
 struct Options {
     int w = 318, h = 192;
     long gens = 0; // 0: by size
@@ -48,6 +78,7 @@ struct Options {
     std::string lines; // driver lines after start-up
     std::string file; // a settings file loaded before the run (its loader starts the run)
     bool gui = false;
+    bool startup = false; // the start-up settings: the floor is timed too
 };
 
 // ---- the reference kernel ------------------------------------------------------
@@ -55,8 +86,8 @@ struct Options {
 // A scalar byte kernel of the rule pipeline's shape: per lattice cell two
 // plane reads, table lookups, two remainders by divisors only known at run
 // time and branches on the (random) bytes, one plane write; the lattice is
-// scanned in the engine's order over planes of the engine's size. About 73
-// instructions a cell.
+// scanned in the engine's order over planes of the engine's size. About 39
+// instructions a cell, two of them divisions (counted under callgrind).
 struct Reference {
     int stride, rows;
     std::vector<uint8_t> plane[3];
@@ -119,7 +150,9 @@ struct Figures {
     double genPerSec = 0, nsPerCell = 0, updatedShare = 0, nsPerUpdated = 0;
     double clearCopiesUs = 0, shiftUs = 0, yieldUs = 0;
     double refNsPerCell = 0;
+    double floorNsPerCell = 0; // 0: no floor for these settings
     int64_t cells = 0;
+    long timed = 0; // generations timed (and counted)
 };
 
 // A picture's activity rises and falls over its first few hundred
@@ -142,32 +175,78 @@ Figures runOnce(const Options& o, const std::string& folder) {
         return 1;
     };
     if (!o.gui) p.host.pump = [] {};
-    // time the yield (in the front: the repaint and the events)
-    double yieldSeconds = 0;
+
+    const long gens = o.gens > 0 ? o.gens : DefaultGens;
+    long done = 0; // generations finished
+    int64_t updated = 0;
+    Clock::time_point firstEnd;
+
+    // The lattice and the interleaved passes, set up at the end of the
+    // warm-up generation (the canvas size is the run's from then on).
+    int32_t cw = 0, ch = 0, step = 1;
+    int64_t cols = 0, rows = 0;
+    std::unique_ptr<Reference> ref;
+    std::vector<uint8_t> floorOut; // the floor's CellNext, never the program's
+    bench::Lattice lattice{};
+    int32_t sink = 0;
+    double refSeconds = 0, floorSeconds = 0;
+    long refPasses = 0, floorPasses = 0;
+    Counting counting;
+    bool window = false; // generations 1 .. gens, counted
+    auto interleaved = [&] {
+        counting.set(false);
+        const auto r0 = Clock::now();
+        sink += ref->pass(static_cast<int32_t>(cols), static_cast<int32_t>(rows), step);
+        const auto r1 = Clock::now();
+        refSeconds += seconds(r0, r1);
+        ++refPasses;
+        if (o.startup && p.CellNext.bytes().size() == floorOut.size()) {
+            bench::startupPass(p, lattice, floorOut.data());
+            floorSeconds += seconds(r1, Clock::now());
+            ++floorPasses;
+        }
+        counting.set(window);
+    };
+
+    // time the yield (in the front: the repaint and the events); after each
+    // timed generation the interleaved passes follow it
+    double yieldSeconds = 0, firstYield = 0;
     long yields = 0;
     {
         auto inner = p.host.pump;
-        p.host.pump = [inner, &yieldSeconds, &yields] {
+        p.host.pump = [&, inner] {
             const auto t = Clock::now();
             if (inner) inner();
             yieldSeconds += seconds(t, Clock::now());
             ++yields;
+            if (done >= 2 && done <= gens + 1 && ref) interleaved();
         };
     }
 
-    const long gens = o.gens > 0 ? o.gens : DefaultGens;
-    long done = 0;
-    int64_t updated = 0;
-    Clock::time_point firstEnd;
-    double firstYield = 0;
     p.onGenerationEnd = [&](Program& q, const RunState& rs) {
-        // the first generation warms up; the timing starts at its end
-        if (++done == 1) {
-            firstEnd = Clock::now();
+        ++done;
+        if (done == 1) {
+            // the first generation warms up; the timing starts at its end
+            cw = toInt32(q.f2.form.scaleWidth());
+            ch = toInt32(q.f2.form.scaleHeight());
+            step = q.Fine[295];
+            lattice = {idiv(cw, q.Fine[308]), idiv(ch, q.Fine[309]), step};
+            cols = lattice.colLimit / step + 1;
+            rows = lattice.rowLimit / step + 1;
+            ref = std::make_unique<Reference>(cw, ch, 7 + (o.seed & 1), 11 + (o.seed & 2));
+            sink += ref->pass(static_cast<int32_t>(cols), static_cast<int32_t>(rows), step);
+            if (o.startup) {
+                floorOut.assign(q.CellNext.bytes().begin(), q.CellNext.bytes().end());
+                bench::startupPass(q, lattice, floorOut.data());
+            }
             firstYield = yieldSeconds;
+            firstEnd = Clock::now();
+            window = true;
         } else {
             updated += rs.UpdatedCells;
+            if (done == gens + 1) window = false;
         }
+        counting.set(window);
         if (done > gens) q.Idle = true; // the yield after it stops the run
     };
     if (o.file.empty()) {
@@ -182,17 +261,19 @@ Figures runOnce(const Options& o, const std::string& folder) {
         std::fprintf(stderr, "cerulox-bench: the run ended before a timed generation\n");
         std::exit(1);
     }
+    window = false; // a run that ended early (an error) ends the window too
+    counting.set(false);
 
-    const int32_t cw = toInt32(p.f2.form.scaleWidth()), ch = toInt32(p.f2.form.scaleHeight());
-    const int32_t step = p.Fine[295];
-    const int64_t cols = idiv(cw, p.Fine[308]) / step + 1, rows = idiv(ch, p.Fine[309]) / step + 1;
     Figures f;
+    f.timed = timed;
     f.cells = cols * rows;
-    const double run = seconds(firstEnd, t1);
+    const double run = seconds(firstEnd, t1) - refSeconds - floorSeconds;
     f.genPerSec = timed / run;
     f.nsPerCell = run / timed / static_cast<double>(f.cells) * 1e9;
     f.updatedShare = static_cast<double>(updated) / timed / static_cast<double>(f.cells);
     f.yieldUs = (yieldSeconds - firstYield) / std::max(1L, yields - 1) * 1e6;
+    f.refNsPerCell = refSeconds / std::max(1L, refPasses) / static_cast<double>(f.cells) * 1e9;
+    if (floorPasses > 0) f.floorNsPerCell = floorSeconds / floorPasses / static_cast<double>(f.cells) * 1e9;
 
     // the fixed work of a generation, timed on its own
     RunState rs;
@@ -212,24 +293,18 @@ Figures runOnce(const Options& o, const std::string& folder) {
     const double fixedNs = (f.clearCopiesUs + f.shiftUs + f.yieldUs) * 1e3;
     f.nsPerUpdated = updated > 0 ? (run / timed * 1e9 - fixedNs) / (static_cast<double>(updated) / timed) : 0;
 
-    // the reference kernel over planes of the same size, the same lattice
-    Reference ref(cw, ch, 7 + (o.seed & 1), 11 + (o.seed & 2));
-    const int32_t w = static_cast<int32_t>(cols), hgt = static_cast<int32_t>(rows);
-    const long refPasses = std::max(3L, timed);
-    int32_t sink = ref.pass(w, hgt, step);
-    const auto r0 = Clock::now();
-    for (long i = 0; i < refPasses; ++i) sink += ref.pass(w, hgt, step);
-    const auto r1 = Clock::now();
-    f.refNsPerCell = seconds(r0, r1) / refPasses / static_cast<double>(f.cells) * 1e9;
     if (sink == 42) std::fprintf(stderr, " "); // keeps the passes
     return f;
 }
 
 void print(const Options& o, const Figures& f) {
     std::printf("%-18s %4dx%-4d %s %8.1f gen/s %7.1f ns/cell  updated %5.1f%% %7.1f ns/updated  "
-                "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us  | reference %5.1f ns/cell  ratio %5.2f\n",
+                "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us  | reference %5.1f ns/cell  ratio %5.2f",
                 o.name.c_str(), o.w, o.h, o.gui ? "gui " : "core", f.genPerSec, f.nsPerCell, f.updatedShare * 100,
                 f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs, f.refNsPerCell, f.nsPerCell / f.refNsPerCell);
+    if (f.floorNsPerCell > 0)
+        std::printf("  | floor %5.1f ns/cell  engine / floor %5.2f", f.floorNsPerCell, f.nsPerCell / f.floorNsPerCell);
+    std::printf("  | %lld cells x %ld generations\n", static_cast<long long>(f.cells), f.timed);
     std::fflush(stdout);
 }
 
@@ -306,6 +381,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         o.file = std::filesystem::absolute(file, ec).string();
     }
+    o.startup = o.lines.empty() && o.file.empty();
     if (custom || sized) {
         print(o, runOnce(o, dir));
     } else {
@@ -315,6 +391,7 @@ int main(int argc, char** argv) {
                 Options one = o;
                 one.name = s.name;
                 one.lines = s.lines;
+                one.startup = s.lines.empty();
                 one.w = sz[0];
                 one.h = sz[1];
                 print(one, runOnce(one, dir));
