@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,7 @@
 #include "engine/run_state.h"
 #include "platform/files.h"
 #include "program/program.h"
+#include "tests/gui/user_input.h"
 
 using namespace cx;
 
@@ -561,6 +563,46 @@ TEST_F(Gui, UserResizeOfTheMainWindowMovesTheCanvasBesideIt) {
     EXPECT_EQ(front->window(p->f3.form)->pos(), QPoint(200, 100));
 }
 
+// Left and Top place a window's outer frame, the same way for the three
+// windows, at start-up, after the program moves them and after the user's
+// resize of the main window moves the other two beside it.
+TEST_F(Gui, EveryWindowIsPlacedByItsFrame) {
+    QWidget* main = mainWindow();
+    (void)QTest::qWaitFor([&] { return !main->windowHandle()->frameMargins().isNull(); }, 3000);
+    if (main->windowHandle()->frameMargins().isNull()) GTEST_SKIP() << "the platform reports no window frames";
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    QApplication::processEvents();
+    const std::pair<Form*, const char*> forms[] = {{&p->f1.form, "main"}, {&p->f2.form, "canvas"}, {&p->f3.form, "dialog"}};
+    auto framePlace = [](const Form& f) {
+        return QPoint(static_cast<int>(std::lround(f.left() / TwipsPerPixel)), static_cast<int>(std::lround(f.top() / TwipsPerPixel)));
+    };
+    auto expectPlaced = [&](const char* when) {
+        // a window manager places the windows in its own time
+        (void)QTest::qWaitFor([&] {
+            return std::all_of(std::begin(forms), std::end(forms), [&](const auto& f) {
+                return front->window(*f.first)->frameGeometry().topLeft() == framePlace(*f.first);
+            });
+        }, 3000);
+        for (const auto& [f, name] : forms) {
+            QWidget* w = front->window(*f);
+            const QMargins m = w->windowHandle()->frameMargins();
+            EXPECT_EQ(w->frameGeometry().topLeft(), framePlace(*f)) << name << " " << when;
+            EXPECT_EQ(w->geometry().topLeft(), framePlace(*f) + QPoint(m.left(), m.top())) << name << " " << when;
+        }
+    };
+    expectPlaced("at start-up");
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(20, 7));
+    p->f1.form.move(1500, 600);
+    p->f2.form.move(4500, 3000);
+    p->f3.form.move(7500, 4500);
+    QApplication::processEvents();
+    expectPlaced("after the program's moves");
+    main->resize(1000, 800);
+    QApplication::processEvents();
+    expectPlaced("after the user's resize");
+    EXPECT_EQ(p->f2.form.left(), p->f1.form.width() + 400);
+}
+
 TEST_F(Gui, MinimisingTheMainWindowHidesTheCanvas) {
     mainWindow()->showMinimized();
     QApplication::processEvents();
@@ -701,6 +743,61 @@ TEST_F(Gui, TheDialogIsLaidOutAsDesigned) {
     ASSERT_EQ(dirs->count(), static_cast<int>(down.size()));
     for (size_t i = 0; i < down.size(); ++i) EXPECT_EQ(dirs->item(static_cast<int>(i))->text().toStdString(), down[i]);
     EXPECT_EQ(dirs->currentRow(), static_cast<int>(down.size()) - 1);
+}
+
+// The file list raises Click at the press that selects an entry and
+// DblClick at the second press of a double click, and nothing at a
+// release: a double click whose DblClick loads the file and starts its run
+// leaves that run going when the release comes inside the run's yield.
+TEST_F(Gui, AFileListClicksAtThePressAndItsDoubleClickLeavesTheLoadedRunGoing) {
+    DialogWindow& d = p->f3;
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    for (const char* name : {"a.ilf", "b.ilf"}) {
+        p->guard([&] {
+            d.Text1->setText(name);
+            d.Command1->onClick(); // Save As
+        });
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(d.File1->items(), (std::vector<std::string>{"a.ilf", "b.ilf"}));
+    std::vector<std::string> log;
+    const auto click = d.File1->onClick, dblClick = d.File1->onDblClick;
+    d.File1->onClick = [&] {
+        log.push_back("Click " + d.File1->selected());
+        click();
+    };
+    d.File1->onDblClick = [&] {
+        log.push_back("DblClick " + d.File1->selected());
+        dblClick();
+    };
+    auto* list = static_cast<QListWidget*>(widget(*d.File1));
+    auto entry = [&](int row) { return list->viewport()->mapTo(list->window(), list->visualItemRect(list->item(row)).center()); };
+
+    // a click: Click as the button goes down, nothing as it comes up
+    QTest::mousePress(handle(list), Qt::LeftButton, {}, entry(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click b.ilf"}));
+    QTest::mouseRelease(handle(list), Qt::LeftButton, {}, entry(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click b.ilf"}));
+    EXPECT_EQ(p->CurrentFile, folder + "/MyFiles/b.ilf");
+    EXPECT_EQ(d.Text1->text(), "b.ilf");
+
+    // a double click on a.ilf loads it; the run goes on until Start stops it
+    guitest::UserInput input;
+    long yields = 0;
+    const auto pump = p->host.pump;
+    p->host.pump = [&] {
+        input.deliver();
+        if (++yields == 5) input.click(handle(widget(*p->f1.cmdStart)), Qt::LeftButton, {}, centre(widget(*p->f1.cmdStart)));
+        pump();
+    };
+    log.clear();
+    input.doubleClick(handle(list), Qt::LeftButton, {}, entry(0));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click a.ilf", "DblClick a.ilf"}));
+    EXPECT_EQ(yields, 5) << "the run that the load started ended before Start was clicked";
+    EXPECT_TRUE(p->Idle);
+    EXPECT_EQ(p->f1.cmdStart->caption(), "Start");
+    EXPECT_EQ(p->f2.form.caption(), "a.ilf");
+    EXPECT_EQ(list->currentRow(), 0);
 }
 
 struct BoxCase {
