@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "desktop/front.h"
 #include "desktop/widgets.h"
 #include "engine/run_state.h"
+#include "platform/countdown.h"
 #include "platform/files.h"
 #include "program/program.h"
 #include "tests/gui/user_input.h"
@@ -855,6 +859,81 @@ TEST(FluidSynth, WithoutSoundOpenFailsWithOneLineAndDropsSends) {
     m.shortMsg(h, 0x7F3C90);
     m.shortMsg(1, 0x7F3C90);
     m.close(h);
+}
+
+// The samples of a 16-bit PCM WAV file (all channels interleaved).
+std::vector<int16_t> wavSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    std::vector<int16_t> samples;
+    if (bytes.size() < 12 || std::string(bytes.data(), 4) != "RIFF" || std::string(bytes.data() + 8, 4) != "WAVE") return samples;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = u32(at + 4);
+        if (std::string(bytes.data() + at, 4) == "data") {
+            const size_t n = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            samples.resize(n);
+            std::memcpy(samples.data(), bytes.data() + at + 8, n * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+// Ten seconds of a run of the start-up settings with chkMidi and
+// chkMidiPlus, at 50 generations a second of sound, rendered through the
+// synthesiser into a file: its notes are clearly audible and never clip.
+TEST(FluidSynth, ARunsNotesAreClearlyAudibleAndNeverClip) {
+    char tmpl[] = "/tmp/cerulox-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = tmpl, wav = folder + "/run.wav";
+    {
+        auto owner = makeProgram(folder, std::make_unique<qt::FluidSynthMidi>(std::vector<std::string>{}, wav));
+        Program& p = *owner;
+        auto& synth = static_cast<qt::FluidSynthMidi&>(*p.midi);
+        p.rnd.seed(1);
+        auto counter = std::make_shared<double>(0.0);
+        p.rnd.timer = [counter] { return *counter += 0.015625; };
+        // the timers tick on the clock of the sound
+        double now = 0;
+        std::map<Timer*, Countdown> countdowns;
+        for (Timer* t : {p.f1.Timer1, p.f1.Timer2}) {
+            countdowns[t].follow(*t, now);
+            t->observer = [&countdowns, &now, t](Control&, Prop) { countdowns[t].follow(*t, now); };
+        }
+        const double stepMs = 20;
+        long generations = 0;
+        p.host.pump = [&] {
+            now += stepMs;
+            for (auto& [t, c] : countdowns)
+                for (auto due = c.due(*t); due && *due <= now; due = c.due(*t)) {
+                    c.ticked(*due);
+                    p.guard([&, t = t] { t->tick(); });
+                }
+            synth.render(stepMs);
+            if (++generations == 500) p.Idle = true;
+        };
+        p.guard([&] { p.f1.form.onLoad(); });
+        p.f1.chkMidi->setValue(1);
+        p.f1.chkMidiPlus->setValue(1);
+        p.guard([&] { p.f1.cmdStart->onClick(); });
+        ASSERT_EQ(generations, 500);
+        for (auto& [t, c] : countdowns) t->observer = nullptr;
+    }
+    const std::vector<int16_t> samples = wavSamples(wav);
+    std::filesystem::remove_all(folder);
+    ASSERT_GT(samples.size(), 44100u * 2 * 9) << "some ten seconds of stereo sound";
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    const double dbfs = 20 * std::log10(std::max(peak, 1) / 32768.0);
+    EXPECT_GE(dbfs, -30) << "the notes are barely audible";
+    EXPECT_LE(dbfs, -6) << "the notes come too near full scale";
+    EXPECT_LT(peak, 32767) << "the sound clips";
 }
 
 } // namespace
