@@ -44,4 +44,6 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     sleep 0.1
 done
 
-QT_QPA_PLATFORM=xcb "$@"
+# the display has no session bus: Qt is told so instead of trying to reach
+# one (the library's failed connection leaks a buffer the sanitizers report)
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$@"
