@@ -1,9 +1,11 @@
 // The desktop front held against the scenario driver. Each row is a short
 // user action written as a driver script; it is played once through the
-// real Qt widgets (mouse and key events on the widgets the front built) and
-// once through the driver, each program in a folder of its own with the
-// same random source. Both then save through the dialog, and the two
-// settings files and the two "draw.dat" files must be the same.
+// real Qt widgets (mouse and key events on the widgets the front built; a
+// click's press and release as window-system events, those after one that
+// starts a run taken in its yield) and once through the driver, each
+// program in a folder of its own with the same random source. Both then
+// save through the dialog, and the two settings files and the two
+// "draw.dat" files must be the same.
 #include <gtest/gtest.h>
 
 #include <QApplication>
