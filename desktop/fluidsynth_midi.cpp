@@ -32,13 +32,15 @@ auto withoutStderr(F f) {
 
 } // namespace
 
-FluidSynthMidi::FluidSynthMidi(std::vector<std::string> soundFonts) : soundFonts_(std::move(soundFonts)) {
+FluidSynthMidi::FluidSynthMidi(std::vector<std::string> soundFonts, std::string renderFile)
+    : soundFonts_(std::move(soundFonts)), renderFile_(std::move(renderFile)) {
     if (soundFonts_.empty())
         soundFonts_ = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"};
 }
 
 FluidSynthMidi::~FluidSynthMidi() {
     if (driver_) delete_fluid_audio_driver(driver_);
+    if (renderer_) delete_fluid_file_renderer(renderer_);
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
 }
@@ -48,16 +50,32 @@ uint32_t FluidSynthMidi::open(int) {
     if (!settings_) {
         for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, quietLog, nullptr);
         settings_ = new_fluid_settings();
-        if (settings_) synth_ = new_fluid_synth(settings_);
+        if (settings_) {
+            fluid_settings_setnum(settings_, "synth.gain", Gain);
+            if (!renderFile_.empty()) {
+                fluid_settings_setstr(settings_, "audio.file.name", renderFile_.c_str());
+                fluid_settings_setstr(settings_, "audio.file.type", "wav");
+                fluid_settings_setstr(settings_, "audio.file.format", "s16");
+            }
+            synth_ = new_fluid_synth(settings_);
+        }
     }
     if (!synth_) {
         std::fprintf(stderr, "cerulox: MIDI: the synthesiser could not be created; notes are not played\n");
         return 0;
     }
-    driver_ = withoutStderr([this] { return new_fluid_audio_driver(settings_, synth_); });
-    if (!driver_) {
-        std::fprintf(stderr, "cerulox: MIDI: no audio output could be opened; notes are not played\n");
-        return 0;
+    if (!renderFile_.empty()) {
+        renderer_ = new_fluid_file_renderer(synth_);
+        if (!renderer_) {
+            std::fprintf(stderr, "cerulox: MIDI: %s could not be written; notes are not played\n", renderFile_.c_str());
+            return 0;
+        }
+    } else {
+        driver_ = withoutStderr([this] { return new_fluid_audio_driver(settings_, synth_); });
+        if (!driver_) {
+            std::fprintf(stderr, "cerulox: MIDI: no audio output could be opened; notes are not played\n");
+            return 0;
+        }
     }
     if (!fontLoaded_) {
         for (const std::string& f : soundFonts_) {
@@ -68,8 +86,10 @@ uint32_t FluidSynthMidi::open(int) {
             }
         }
         if (!fontLoaded_) {
-            delete_fluid_audio_driver(driver_);
+            if (driver_) delete_fluid_audio_driver(driver_);
+            if (renderer_) delete_fluid_file_renderer(renderer_);
             driver_ = nullptr;
+            renderer_ = nullptr;
             std::fprintf(stderr, "cerulox: MIDI: no General MIDI sound font could be loaded; notes are not played\n");
             return 0;
         }
@@ -99,9 +119,24 @@ void FluidSynthMidi::shortMsg(uint32_t handle, uint32_t msg) {
 void FluidSynthMidi::close(uint32_t handle) {
     if (!handle_ || handle != handle_) return;
     if (driver_) delete_fluid_audio_driver(driver_);
+    if (renderer_) delete_fluid_file_renderer(renderer_); // completes the file
     driver_ = nullptr;
+    renderer_ = nullptr;
     fluid_synth_system_reset(synth_); // silence and default programmes for the next open
     handle_ = 0;
+}
+
+void FluidSynthMidi::render(double ms) {
+    if (!renderer_) return;
+    double rate = 44100;
+    int period = 64;
+    fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    fluid_settings_getint(settings_, "audio.period-size", &period);
+    pendingFrames_ += ms * rate / 1000.0;
+    while (pendingFrames_ >= period) {
+        if (fluid_file_renderer_process_block(renderer_) != FLUID_OK) return;
+        pendingFrames_ -= period;
+    }
 }
 
 } // namespace cx::qt

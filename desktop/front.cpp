@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -50,16 +51,17 @@ void setBase(QWidget& w, int32_t colour) {
 }
 
 // A list of the dialog: its items and selection follow the list box. A
-// click with the left button on an entry selects it and raises Click, a
-// double click then raises DblClick; a move of the selection by the keys
-// raises Click as well. A folder list shows its path from the root down as
-// open folders, each a step further in, and the sub-folders below.
+// press of the left button on an entry selects it and raises Click; the
+// second press of a double click raises DblClick; releases raise nothing,
+// so the release of a double click whose DblClick started a run (it arrives
+// inside the run's yield) leaves the run going. A move of the selection by
+// the keys raises Click as well. A folder list shows its path from the root
+// down as open folders, each a step further in, and the sub-folders below.
 class ListWidget : public QListWidget {
 public:
     ListWidget(QtFront& front, ListBox& box, QWidget* parent) : QListWidget(parent), front_(front), box_(box) {
         setFont(front.controlFont());
         if (box.style == ListStyle::Folders) setItemDelegate(new Indented(this));
-        QObject::connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { choose(this->row(it)); });
         QObject::connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
             ListBox& b = box_;
             front_.enter([&] {
@@ -95,6 +97,9 @@ protected:
         if (e->button() != Qt::LeftButton) return;
         mouseDown_ = true;
         QListWidget::mousePressEvent(e);
+        // the second press of a double click is the double click itself
+        if (e->flags() & Qt::MouseEventCreatedDoubleClick) return;
+        if (QListWidgetItem* it = itemAt(e->position().toPoint())) choose(row(it));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
@@ -516,8 +521,17 @@ void QtFront::applyGeometry(Form& f) {
     FormWindow* w = formWindow(f);
     if (!w || formState(*w) != StateNormal) return;
     ++applying_;
+    // Left and Top place the window's outer frame, title bar included. A
+    // window not created yet takes the position as its frame's (QWidget::move
+    // before the first show); once it exists its frame is moved itself, since
+    // a move of the widget then places its client area wherever the window
+    // manager has not framed it yet.
     QPoint pos(px(f.left()), px(f.top()));
-    if (w->pos() != pos) w->move(pos);
+    if (QWindow* handle = w->windowHandle()) {
+        if (handle->framePosition() != pos) handle->setFramePosition(pos);
+    } else if (w->pos() != pos) {
+        w->move(pos);
+    }
     QSize want;
     if (w == canvas_) {
         const Surface* s = f.surface();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
+#include <pwd.h>
 #include <random>
 #include <unistd.h>
 
@@ -276,6 +278,21 @@ std::string executableFolder() {
     fs::path p = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fs::current_path().string();
     return p.parent_path().string();
+}
+
+std::string userDataFolder(const char* xdgDataHome, const char* home) {
+    // a relative XDG_DATA_HOME is invalid and is ignored
+    if (xdgDataHome && xdgDataHome[0] == '/') return joinPath(xdgDataHome, "cerulox");
+    if (home && home[0] == '/') return joinPath(joinPath(home, ".local/share"), "cerulox");
+    return {};
+}
+
+std::string userDataFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+    }
+    return userDataFolder(std::getenv("XDG_DATA_HOME"), home);
 }
 
 } // namespace cx

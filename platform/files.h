@@ -105,5 +105,13 @@ std::string dirName(const std::string& path);
 std::vector<std::string> pathEntries(const std::string& folder);
 // The folder of the running executable, without a trailing separator.
 std::string executableFolder();
+// The program's folder among the user's data: "$XDG_DATA_HOME/cerulox" when
+// XDG_DATA_HOME names an absolute folder, else "$HOME/.local/share/cerulox";
+// empty when neither is usable. The two values are passed in (nullptr: not
+// set), so that a caller decides where they come from.
+std::string userDataFolder(const char* xdgDataHome, const char* home);
+// The same from the environment; HOME, when it is not set, from the user's
+// entry in the password database.
+std::string userDataFolder();
 
 } // namespace cx

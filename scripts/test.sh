@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: a normal
-# build and a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build in build/ and a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ (scripts/run.sh builds in
+# build-release/ of its own, so the two never rebuild each other's).
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh

@@ -171,6 +171,15 @@ std::string driverHelp() {
 Runs Cerulox headless from a script (standard input when no SCRIPT is given),
 one command a line; '#' starts a comment. CONTROL is name or name(index),
 optionally prefixed by its form (Form2.name); forms are Form1, Form2, Form3.
+Options:
+  --folder DIR                  the program folder, made when missing: "draw.dat" and "MyFiles" (which
+                                load makes) live there; default a fresh temporary folder, removed at the end
+  --seed N                      the seed of the random source (default 1); with the driver's steady
+                                timer the same script and seed give the same output every time
+  --canvas W H                  the canvas window's inner size in pixels before start-up
+  --max-yields N                a run still going after N yields of one command is stopped, and the
+                                driver exits with status 3 (default 100000)
+Exit status: 0 done, 1 a bad script line, 2 a bad option or unreadable SCRIPT, 3 a run was stopped.
 Commands:
   load                          start-up (Form_Load)
   click CONTROL                 Click event (a check box toggles as a user's click)
@@ -179,8 +188,12 @@ Commands:
                                 then Click for a label's left or right button and a check box's or
                                 command button's left one; a check box or command button takes the focus
   dpress CONTROL BUTTON SHIFT   a user's double click: on a label MouseDown, MouseUp, Click (not for the
-                                middle button), DblClick, MouseUp; elsewhere two clicks as press gives them
-  down|up|move CONTROL BUTTON SHIFT X Y   mouse events with position
+                                middle button), DblClick, MouseUp; elsewhere two clicks as press gives them.
+                                press and dpress raise each press and each release as an event of its own:
+                                when one starts a run, the ones after it come at the run's first yield
+                                (the second click of dpress cmdStart stops the run its first started)
+  down|up|move CONTROL BUTTON SHIFT X Y   mouse events with position (down on a check box or command
+                                button gives it the focus)
   set CONTROL VALUE             a check box's value set by code
   keydown CODE SHIFT            KeyDown to the window with the focus
   keypress CHAR                 KeyPress (a character or its decimal code)
@@ -291,6 +304,8 @@ void Driver::pump() {
         p_->Idle = true;
         return;
     }
+    // the user's events that came while the run's handler went on
+    deliverInput();
     // run the commands scheduled for this yield, in script order
     for (size_t i = 0; i < scheduled_.size();) {
         if (scheduled_[i].at == yields_) {
@@ -336,8 +351,11 @@ Control* Driver::findControl(const std::string& refIn) {
 
 void Driver::press(Control& c, int button, int shift, bool twice) {
     Program& p = *p_;
-    auto fire = [&](const MouseHandler& h) {
-        if (h) p.guard([&] { h(button, shift, 0, 0); });
+    Control* ctl = &c;
+    // one mouse event of the control's, raised as the toolkit raises it
+    auto mouse = [this, ctl, button, shift](MouseHandler Control::*which) {
+        const MouseHandler& h = ctl->*which;
+        if (h) p_->guard([&] { h(button, shift, 0, 0); });
     };
     const bool label = c.kind() == Kind::Label;
     const bool box = c.kind() == Kind::CheckBox;
@@ -345,24 +363,37 @@ void Driver::press(Control& c, int button, int shift, bool twice) {
     // command button for the left one only
     const bool clicks = label ? (button == LeftButton || button == RightButton) : button == LeftButton;
     if (box || c.kind() == Kind::CommandButton) p.focused = &c;
-    auto once = [&] {
-        fire(c.onMouseDown);
-        fire(c.onMouseUp);
+    auto down = [mouse] { mouse(&Control::onMouseDown); };
+    auto release = [this, mouse, ctl, box, clicks] {
+        mouse(&Control::onMouseUp);
         if (!clicks) return;
-        p.guard([&] {
-            if (box) static_cast<CheckBox&>(c).userClick();
-            else if (c.onClick) c.onClick();
+        p_->guard([&] {
+            if (box) static_cast<CheckBox*>(ctl)->userClick();
+            else if (ctl->onClick) ctl->onClick();
         });
     };
-    once();
-    if (!twice) return;
-    if (!label) {
-        once(); // a double click on any other control is two clicks
-        return;
+    input_.push_back(down);
+    input_.push_back(release);
+    if (twice && label) {
+        // on a label the second press is the double click: no MouseDown, no Click
+        input_.push_back([this, ctl] {
+            if (ctl->onDblClick) p_->guard([&] { ctl->onDblClick(); });
+        });
+        input_.push_back([mouse] { mouse(&Control::onMouseUp); });
+    } else if (twice) {
+        // a double click on any other control is two clicks
+        input_.push_back(down);
+        input_.push_back(release);
     }
-    // on a label the second press is the double click: no MouseDown, no Click
-    if (c.onDblClick) p.guard([&] { c.onDblClick(); });
-    fire(c.onMouseUp);
+    deliverInput();
+}
+
+void Driver::deliverInput() {
+    while (!input_.empty()) {
+        std::function<void()> event = std::move(input_.front());
+        input_.pop_front();
+        event();
+    }
 }
 
 void Driver::strokeReachesControls(Form& f, Control* focused, int code, int shift) {
@@ -541,6 +572,8 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
             return fail("usage: " + cmd + " CONTROL BUTTON SHIFT X Y");
         Control* c = ctl(w[1]);
         if (!c) return fail("unknown control: " + w[1]);
+        // a press on a check box or a command button gives it the focus
+        if (cmd == "down" && (c->kind() == Kind::CheckBox || c->kind() == Kind::CommandButton)) p.focused = c;
         const MouseHandler& h = cmd == "down" ? c->onMouseDown : cmd == "up" ? c->onMouseUp : c->onMouseMove;
         if (h) p.guard([&] { h(static_cast<int>(a), static_cast<int>(b), x, y); });
         return true;

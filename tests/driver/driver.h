@@ -2,6 +2,7 @@
 // script. Scenario tests use it in-process; cerulox-drive wraps it.
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -45,8 +46,11 @@ private:
     Control* findControl(const std::string& ref);
     void pump();
     bool fail(const std::string& msg);
-    // A user's press (and for dpress a double click) on a control, by its kind.
+    // A user's press (and for dpress a double click) on a control, by its
+    // kind: each press and release is an event of its own; the events after
+    // one whose handler runs (a click that starts a run) come at its yield.
     void press(Control& c, int button, int shift, bool twice);
+    void deliverInput();
     // What a key stroke does after the form's handlers: the focused control
     // takes it (Space clicks, Tab moves the focus), Alt and a letter open a menu.
     void strokeReachesControls(Form& f, Control* focused, int code, int shift);
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<Program> p_;
     RecordingMidi* midi_ = nullptr;
     std::deque<int> answers_;
+    std::deque<std::function<void()>> input_; // the user's mouse events not delivered yet
     struct Scheduled {
         long at;
         std::string line;

@@ -1,9 +1,11 @@
 // The desktop front held against the scenario driver. Each row is a short
 // user action written as a driver script; it is played once through the
-// real Qt widgets (mouse and key events on the widgets the front built) and
-// once through the driver, each program in a folder of its own with the
-// same random source. Both then save through the dialog, and the two
-// settings files and the two "draw.dat" files must be the same.
+// real Qt widgets (mouse and key events on the widgets the front built; a
+// click's press and release as window-system events, those after one that
+// starts a run taken in its yield) and once through the driver, each
+// program in a folder of its own with the same random source. Both then
+// save through the dialog, and the two settings files and the two
+// "draw.dat" files must be the same.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include "platform/arith.h"
 #include "program/program.h"
 #include "tests/driver/driver.h"
+#include "tests/gui/user_input.h"
 #include "tests/scenario/files_support.h"
 
 using namespace cx;
@@ -109,6 +112,7 @@ public:
                 fail("a run that did not stop");
                 p_->Idle = true;
             }
+            input_.deliver();
             for (size_t i = 0; i < scheduled_.size();) {
                 if (scheduled_[i].first != yields_) {
                     ++i;
@@ -135,6 +139,9 @@ public:
         std::string line;
         while (std::getline(is, line))
             if (!line.empty()) play(line);
+        // a command meant for a yield that never came: the run ended sooner
+        for (const auto& [at, rest] : scheduled_) fail("at " + std::to_string(at) + " " + rest + " (no such yield)");
+        scheduled_.clear();
     }
 
 private:
@@ -195,8 +202,16 @@ private:
             QWidget* t = widgetOf(w[1]);
             if (!t) return fail(line);
             const QPoint at = inWindow(t, t->rect().center());
-            if (cmd == "press") QTest::mouseClick(handle(t), qtButton(std::stoi(w[2])), qtModifiers(std::stoi(w[3])), at);
-            else QTest::mouseDClick(handle(t), qtButton(std::stoi(w[2])), qtModifiers(std::stoi(w[3])), at);
+            if (cmd == "press") input_.click(handle(t), qtButton(std::stoi(w[2])), qtModifiers(std::stoi(w[3])), at);
+            else input_.doubleClick(handle(t), qtButton(std::stoi(w[2])), qtModifiers(std::stoi(w[3])), at);
+        } else if ((cmd == "select" || cmd == "dselect") && w.size() == 3) {
+            // a click or double click on a list's entry, by its name
+            auto* list = qobject_cast<QListWidget*>(widgetOf(w[1]));
+            const auto found = list ? list->findItems(QString::fromStdString(w[2]), Qt::MatchExactly) : QList<QListWidgetItem*>{};
+            if (found.isEmpty()) return fail(line);
+            const QPoint at = list->viewport()->mapTo(list->window(), list->visualItemRect(found.front()).center());
+            if (cmd == "select") input_.click(handle(list), Qt::LeftButton, {}, at);
+            else input_.doubleClick(handle(list), Qt::LeftButton, {}, at);
         } else if ((cmd == "down" || cmd == "up" || cmd == "move") && w.size() == 6) {
             QWidget* t = widgetOf(w[1]);
             if (!t) return fail(line);
@@ -246,6 +261,7 @@ private:
     std::unique_ptr<Program> p_;
     std::unique_ptr<qt::QtFront> front_;
     std::deque<int> answers_;
+    guitest::UserInput input_;
     std::vector<std::pair<long, std::string>> scheduled_;
     long yields_ = 0;
     std::string error_;
@@ -254,12 +270,12 @@ private:
 struct Row {
     const char* name;
     const char* script;
-    bool draws = false; // the action leaves a drawing in "draw.dat"
+    bool draws = false; // the action leaves a "draw.dat" (a drawing, or a load's rewrite)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-// About thirty short actions. A run that an action starts is stopped inside
+// Some thirty short actions. A run that an action starts is stopped inside
 // it ("at K" runs a command in the K-th yield of the action's run).
 const Row rows[] = {
     {"fine label: left click", "press lblfine(100) 1 0\npress lblfine(331) 1 0"},
@@ -307,6 +323,14 @@ const Row rows[] = {
     {"a resize during a run stops it", "at 1 resize Form2 350 250\npress cmdStart 1 0"},
     {"a run started and stopped with a click inside it", "at 3 press cmdStart 1 0\npress cmdStart 1 0"},
     {"right, middle and right double clicks on Start do nothing", "press cmdStart 2 0\ndpress cmdStart 2 0\npress cmdStart 4 0"},
+    {"a double click on Start: its second click stops the run its first starts", "dpress cmdStart 1 0"},
+    {"a double click on a listed file loads it; its release leaves the run going",
+     "click mnuOpenSave\ntype Text1 a.ilf\npress Command1 1 0\npress lblfine(100) 2 0\n"
+     "at 3 press lblfine(100) 1 0\nat 4 press cmdStart 1 0\ndselect File1 a.ilf",
+     true},
+    {"a press released away gives a box or Start the focus for Space",
+     "down chkBirth(3) 1 0 30 30\nup chkBirth(3) 1 0 3000 30\nkey 32 0\n"
+     "down cmdStart 1 0 30 30\nup cmdStart 1 0 3000 30\nat 2 key 32 0\nkey 32 0"},
 };
 
 class FrontAgainstDriver : public ::testing::TestWithParam<Row> {

@@ -15,8 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +30,10 @@
 #include "desktop/front.h"
 #include "desktop/widgets.h"
 #include "engine/run_state.h"
+#include "platform/countdown.h"
 #include "platform/files.h"
 #include "program/program.h"
+#include "tests/gui/user_input.h"
 
 using namespace cx;
 
@@ -561,6 +567,46 @@ TEST_F(Gui, UserResizeOfTheMainWindowMovesTheCanvasBesideIt) {
     EXPECT_EQ(front->window(p->f3.form)->pos(), QPoint(200, 100));
 }
 
+// Left and Top place a window's outer frame, the same way for the three
+// windows, at start-up, after the program moves them and after the user's
+// resize of the main window moves the other two beside it.
+TEST_F(Gui, EveryWindowIsPlacedByItsFrame) {
+    QWidget* main = mainWindow();
+    (void)QTest::qWaitFor([&] { return !main->windowHandle()->frameMargins().isNull(); }, 3000);
+    if (main->windowHandle()->frameMargins().isNull()) GTEST_SKIP() << "the platform reports no window frames";
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    QApplication::processEvents();
+    const std::pair<Form*, const char*> forms[] = {{&p->f1.form, "main"}, {&p->f2.form, "canvas"}, {&p->f3.form, "dialog"}};
+    auto framePlace = [](const Form& f) {
+        return QPoint(static_cast<int>(std::lround(f.left() / TwipsPerPixel)), static_cast<int>(std::lround(f.top() / TwipsPerPixel)));
+    };
+    auto expectPlaced = [&](const char* when) {
+        // a window manager places the windows in its own time
+        (void)QTest::qWaitFor([&] {
+            return std::all_of(std::begin(forms), std::end(forms), [&](const auto& f) {
+                return front->window(*f.first)->frameGeometry().topLeft() == framePlace(*f.first);
+            });
+        }, 3000);
+        for (const auto& [f, name] : forms) {
+            QWidget* w = front->window(*f);
+            const QMargins m = w->windowHandle()->frameMargins();
+            EXPECT_EQ(w->frameGeometry().topLeft(), framePlace(*f)) << name << " " << when;
+            EXPECT_EQ(w->geometry().topLeft(), framePlace(*f) + QPoint(m.left(), m.top())) << name << " " << when;
+        }
+    };
+    expectPlaced("at start-up");
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(20, 7));
+    p->f1.form.move(1500, 600);
+    p->f2.form.move(4500, 3000);
+    p->f3.form.move(7500, 4500);
+    QApplication::processEvents();
+    expectPlaced("after the program's moves");
+    main->resize(1000, 800);
+    QApplication::processEvents();
+    expectPlaced("after the user's resize");
+    EXPECT_EQ(p->f2.form.left(), p->f1.form.width() + 400);
+}
+
 TEST_F(Gui, MinimisingTheMainWindowHidesTheCanvas) {
     mainWindow()->showMinimized();
     QApplication::processEvents();
@@ -703,6 +749,61 @@ TEST_F(Gui, TheDialogIsLaidOutAsDesigned) {
     EXPECT_EQ(dirs->currentRow(), static_cast<int>(down.size()) - 1);
 }
 
+// The file list raises Click at the press that selects an entry and
+// DblClick at the second press of a double click, and nothing at a
+// release: a double click whose DblClick loads the file and starts its run
+// leaves that run going when the release comes inside the run's yield.
+TEST_F(Gui, AFileListClicksAtThePressAndItsDoubleClickLeavesTheLoadedRunGoing) {
+    DialogWindow& d = p->f3;
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    for (const char* name : {"a.ilf", "b.ilf"}) {
+        p->guard([&] {
+            d.Text1->setText(name);
+            d.Command1->onClick(); // Save As
+        });
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(d.File1->items(), (std::vector<std::string>{"a.ilf", "b.ilf"}));
+    std::vector<std::string> log;
+    const auto click = d.File1->onClick, dblClick = d.File1->onDblClick;
+    d.File1->onClick = [&] {
+        log.push_back("Click " + d.File1->selected());
+        click();
+    };
+    d.File1->onDblClick = [&] {
+        log.push_back("DblClick " + d.File1->selected());
+        dblClick();
+    };
+    auto* list = static_cast<QListWidget*>(widget(*d.File1));
+    auto entry = [&](int row) { return list->viewport()->mapTo(list->window(), list->visualItemRect(list->item(row)).center()); };
+
+    // a click: Click as the button goes down, nothing as it comes up
+    QTest::mousePress(handle(list), Qt::LeftButton, {}, entry(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click b.ilf"}));
+    QTest::mouseRelease(handle(list), Qt::LeftButton, {}, entry(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click b.ilf"}));
+    EXPECT_EQ(p->CurrentFile, folder + "/MyFiles/b.ilf");
+    EXPECT_EQ(d.Text1->text(), "b.ilf");
+
+    // a double click on a.ilf loads it; the run goes on until Start stops it
+    guitest::UserInput input;
+    long yields = 0;
+    const auto pump = p->host.pump;
+    p->host.pump = [&] {
+        input.deliver();
+        if (++yields == 5) input.click(handle(widget(*p->f1.cmdStart)), Qt::LeftButton, {}, centre(widget(*p->f1.cmdStart)));
+        pump();
+    };
+    log.clear();
+    input.doubleClick(handle(list), Qt::LeftButton, {}, entry(0));
+    EXPECT_EQ(log, (std::vector<std::string>{"Click a.ilf", "DblClick a.ilf"}));
+    EXPECT_EQ(yields, 5) << "the run that the load started ended before Start was clicked";
+    EXPECT_TRUE(p->Idle);
+    EXPECT_EQ(p->f1.cmdStart->caption(), "Start");
+    EXPECT_EQ(p->f2.form.caption(), "a.ilf");
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
 struct BoxCase {
     int buttons;
     const char* title;
@@ -758,6 +859,81 @@ TEST(FluidSynth, WithoutSoundOpenFailsWithOneLineAndDropsSends) {
     m.shortMsg(h, 0x7F3C90);
     m.shortMsg(1, 0x7F3C90);
     m.close(h);
+}
+
+// The samples of a 16-bit PCM WAV file (all channels interleaved).
+std::vector<int16_t> wavSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    std::vector<int16_t> samples;
+    if (bytes.size() < 12 || std::string(bytes.data(), 4) != "RIFF" || std::string(bytes.data() + 8, 4) != "WAVE") return samples;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = u32(at + 4);
+        if (std::string(bytes.data() + at, 4) == "data") {
+            const size_t n = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            samples.resize(n);
+            std::memcpy(samples.data(), bytes.data() + at + 8, n * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+// Ten seconds of a run of the start-up settings with chkMidi and
+// chkMidiPlus, at 50 generations a second of sound, rendered through the
+// synthesiser into a file: its notes are clearly audible and never clip.
+TEST(FluidSynth, ARunsNotesAreClearlyAudibleAndNeverClip) {
+    char tmpl[] = "/tmp/cerulox-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = tmpl, wav = folder + "/run.wav";
+    {
+        auto owner = makeProgram(folder, std::make_unique<qt::FluidSynthMidi>(std::vector<std::string>{}, wav));
+        Program& p = *owner;
+        auto& synth = static_cast<qt::FluidSynthMidi&>(*p.midi);
+        p.rnd.seed(1);
+        auto counter = std::make_shared<double>(0.0);
+        p.rnd.timer = [counter] { return *counter += 0.015625; };
+        // the timers tick on the clock of the sound
+        double now = 0;
+        std::map<Timer*, Countdown> countdowns;
+        for (Timer* t : {p.f1.Timer1, p.f1.Timer2}) {
+            countdowns[t].follow(*t, now);
+            t->observer = [&countdowns, &now, t](Control&, Prop) { countdowns[t].follow(*t, now); };
+        }
+        const double stepMs = 20;
+        long generations = 0;
+        p.host.pump = [&] {
+            now += stepMs;
+            for (auto& [t, c] : countdowns)
+                for (auto due = c.due(*t); due && *due <= now; due = c.due(*t)) {
+                    c.ticked(*due);
+                    p.guard([&, t = t] { t->tick(); });
+                }
+            synth.render(stepMs);
+            if (++generations == 500) p.Idle = true;
+        };
+        p.guard([&] { p.f1.form.onLoad(); });
+        p.f1.chkMidi->setValue(1);
+        p.f1.chkMidiPlus->setValue(1);
+        p.guard([&] { p.f1.cmdStart->onClick(); });
+        ASSERT_EQ(generations, 500);
+        for (auto& [t, c] : countdowns) t->observer = nullptr;
+    }
+    const std::vector<int16_t> samples = wavSamples(wav);
+    std::filesystem::remove_all(folder);
+    ASSERT_GT(samples.size(), 44100u * 2 * 9) << "some ten seconds of stereo sound";
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    const double dbfs = 20 * std::log10(std::max(peak, 1) / 32768.0);
+    EXPECT_GE(dbfs, -30) << "the notes are barely audible";
+    EXPECT_LE(dbfs, -6) << "the notes come too near full scale";
+    EXPECT_LT(peak, 32767) << "the sound clips";
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Starts the desktop program (the argument: its executable) as a user would:
+# without a display it says so and exits with status 1, making nothing; on
+# a display it makes its folder and "MyFiles" in the user's data folder, or
+# in the folder --folder names.
+set -u
+program=$1
+work=$(mktemp -d /tmp/cerulox-start-XXXXXX)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+failed=0
+fail() {
+    echo "desktop_start: $*" >&2
+    failed=1
+}
+
+# without a display: no variable names one, or the one named cannot be opened
+for display in "" ":97"; do
+    mkdir -p "$work/home"
+    if [ -z "$display" ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" "$program" >"$work/out" 2>&1
+    else
+        env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" HOME="$work/home" "$program" >"$work/out" 2>&1
+    fi
+    rc=$?
+    [ $rc -eq 1 ] || fail "display '$display': exit status $rc, not 1"
+    grep -q "no graphical display" "$work/out" || fail "display '$display': no plain word: $(cat "$work/out")"
+    grep -q "Reinstalling" "$work/out" && fail "display '$display': the toolkit's own message: $(cat "$work/out")"
+    [ -e "$work/home/.local/share/cerulox" ] && fail "display '$display': the data folder was made"
+    rm -rf "$work/home"
+done
+
+# on a display: the folder is made, with its MyFiles, while the program runs
+started() {
+    # $1: the folder that must appear; the rest: the command
+    want=$1
+    shift
+    "$@" >"$work/out" 2>&1 &
+    pid=$!
+    n=0
+    while [ ! -d "$want/MyFiles" ] && [ $n -lt 300 ] && kill -0 "$pid" 2>/dev/null; do
+        n=$((n + 1))
+        sleep 0.1
+    done
+    [ -d "$want/MyFiles" ] || fail "no $want/MyFiles: $(cat "$work/out")"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+started "$work/data/cerulox" env QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_DATA_HOME="$work/data" "$program"
+started "$work/home/.local/share/cerulox" env -u XDG_DATA_HOME QT_QPA_PLATFORM=offscreen HOME="$work/home" "$program"
+started "$work/own" env QT_QPA_PLATFORM=offscreen HOME="$work/home2" "$program" --folder "$work/own"
+[ -e "$work/home2/.local/share/cerulox" ] && fail "--folder: the data folder was made as well"
+
+exit $failed

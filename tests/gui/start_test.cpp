@@ -1,0 +1,73 @@
+// The desktop program's start: where the user's files go and what its
+// command line says (tests/gui/desktop_start.sh starts the program itself).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desktop/command_line.h"
+#include "platform/files.h"
+
+using namespace cx;
+
+namespace {
+
+struct DataCase {
+    const char* xdgDataHome; // nullptr: not set
+    const char* home;
+    std::string folder;
+};
+
+TEST(ProgramFolder, IsTheUsersDataFolder) {
+    const DataCase cases[] = {
+        {"/data/u", "/home/u", "/data/u/cerulox"},
+        {"/data/u/", "/home/u", "/data/u/cerulox"},
+        {nullptr, "/home/u", "/home/u/.local/share/cerulox"},
+        {"", "/home/u", "/home/u/.local/share/cerulox"},
+        {"data/u", "/home/u", "/home/u/.local/share/cerulox"}, // relative: ignored
+        {"/data/u", nullptr, "/data/u/cerulox"},
+        {nullptr, "/", "/.local/share/cerulox"},
+        {nullptr, nullptr, ""},
+        {nullptr, "home/u", ""},
+    };
+    for (const DataCase& c : cases)
+        EXPECT_EQ(userDataFolder(c.xdgDataHome, c.home), c.folder)
+            << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+struct LineCase {
+    std::vector<std::string> args;
+    std::string folder; // when the line is right
+    bool wrong;
+};
+
+TEST(ProgramFolder, FolderOptionNamesAnother) {
+    const std::string data = "/home/u/.local/share/cerulox";
+    const std::string here = std::filesystem::current_path().string();
+    const LineCase cases[] = {
+        {{}, data, false},
+        {{"--folder", "/srv/pictures"}, "/srv/pictures", false},
+        {{"--folder", "/srv/pictures/"}, "/srv/pictures", false},
+        {{"--folder", "mine"}, here + "/mine", false},
+        {{"--folder", "/a", "--folder", "/b"}, "/b", false},
+        {{"--folder"}, "", true},
+        {{"--folder", ""}, "", true},
+        {{"--verbose"}, "", true},
+        {{"picture.ilf"}, "", true},
+    };
+    for (const LineCase& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        const qt::CommandLine cl = qt::readCommandLine(c.args, data);
+        EXPECT_EQ(!cl.error.empty(), c.wrong) << shown << cl.error;
+        if (!c.wrong) {
+            EXPECT_EQ(cl.folder, c.folder) << shown;
+        }
+    }
+    // without a data folder only --folder names one
+    EXPECT_FALSE(qt::readCommandLine({}, "").error.empty());
+    EXPECT_EQ(qt::readCommandLine({"--folder", "/srv"}, "").folder, "/srv");
+}
+
+} // namespace
