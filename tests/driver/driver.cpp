@@ -179,7 +179,8 @@ Options:
   --canvas W H                  the canvas window's inner size in pixels before start-up
   --max-yields N                a run still going after N yields of one command is stopped, and the
                                 driver exits with status 3 (default 100000)
-Exit status: 0 done, 1 a bad script line, 2 a bad option or unreadable SCRIPT, 3 a run was stopped.
+Exit status: 0 done, 1 a bad script line or a program that could not start (a canvas too large for
+memory), 2 a bad option or unreadable SCRIPT, 3 a run was stopped.
 Commands:
   load                          start-up (Form_Load)
   click CONTROL                 Click event (a check box toggles as a user's click)

@@ -270,7 +270,7 @@ private:
 struct Row {
     const char* name;
     const char* script;
-    bool draws = false; // the action leaves a "draw.dat" (a drawing, or a load's rewrite)
+    bool draws = false; // the action leaves shapes in "draw.dat" (a drawing, or a load's rewrite)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -326,8 +326,7 @@ const Row rows[] = {
     {"a double click on Start: its second click stops the run its first starts", "dpress cmdStart 1 0"},
     {"a double click on a listed file loads it; its release leaves the run going",
      "click mnuOpenSave\ntype Text1 a.ilf\npress Command1 1 0\npress lblfine(100) 2 0\n"
-     "at 3 press lblfine(100) 1 0\nat 4 press cmdStart 1 0\ndselect File1 a.ilf",
-     true},
+     "at 3 press lblfine(100) 1 0\nat 4 press cmdStart 1 0\ndselect File1 a.ilf"},
     {"a press released away gives a box or Start the focus for Space",
      "down chkBirth(3) 1 0 30 30\nup chkBirth(3) 1 0 3000 30\nkey 32 0\n"
      "down cmdStart 1 0 30 30\nup cmdStart 1 0 3000 30\nat 2 key 32 0\nkey 32 0"},
