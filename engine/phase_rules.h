@@ -93,6 +93,7 @@ struct NbHash {
     RunState& rs;
     PipeCell& c;
     int32_t cellWeight;
+    int32_t fixedWeight; // the weight of every hit where the row is fixed (weightFixed)
 
     int32_t X() const { return mul(F[30], c.val) ^ F[378]; }
     int32_t C() const { return mul(F[31], c.counter); }
@@ -112,6 +113,13 @@ struct NbHash {
         const int32_t r = fr.hitRemMod.mod(h);
         return add(mul(F[360], c.counter), h, q, r);
     }
+    // V(h) of a hash value, which lies within the hash divisor: the quotient
+    // and the remainder that this range decides are taken as decided.
+    int32_t hashedV(int32_t h) const {
+        const int32_t q = fr.hashQuotZero ? 0 : fr.hitQuotDiv.div(h);
+        const int32_t r = fr.hashRemZero ? 0 : fr.hashRemSelf ? h : fr.hitRemMod.mod(h);
+        return add(mul(F[360], c.counter), h, q, r);
+    }
     void advance() { c.counter = add(c.counter, F[14], cellWeight); }
 
     // The hit test value of a neighbour value b (0..255).
@@ -123,6 +131,7 @@ struct NbHash {
 
     // w of an ordinary hit: one lookup, or three chained ones.
     int32_t ordinaryWeight(bool chained) const {
+        if (fr.weightFixed) return fixedWeight;
         const int32_t cc = C(), m = M(), xx = X();
         const int32_t s = add(cc, m, xx, c.ifWeight);
         if (!chained) return L(s);
@@ -132,6 +141,7 @@ struct NbHash {
     }
     // w of a centre hit: the term M enters only the first two chained lookups.
     int32_t centreWeight(bool chained) const {
+        if (fr.weightFixed) return fixedWeight;
         if (!chained) {
             const int32_t cc = C(), xx = X();
             return L(add(cc, xx, c.ifWeight));
@@ -148,8 +158,52 @@ struct NbHash {
     [[gnu::always_inline]] void ordinaryHit(bool chained) {
         const int32_t w = ordinaryWeight(chained);
         const int32_t h = fr.nbHashMod.mod(add(G(), c.score, w, P()));
-        c.val = V(h);
+        c.val = hashedV(h);
         advance();
+    }
+
+    // The number of ordinary neighbours that hit, in a generation in which
+    // no hit test can raise (hitsCounted). The tests read neither the value
+    // nor the counter, so all of them can run before the first hash; counted
+    // without a branch, as hits fall on the neighbours at random.
+    template <class Nb>
+    [[gnu::always_inline]] int countHits(Nb nb) const {
+        const ConstDiv& d = *c.nbTestMod;
+        const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
+        int n = 0;
+        for (int i = 0; i < fr.nbOnCount; ++i) {
+            const int32_t b = nb(fr.nbOn[i]);
+            n += d.modNoCheck(wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b]))) == target;
+        }
+        return n;
+    }
+
+    // n ordinary hits in a generation of the folded form (hashFolded): each
+    // sets the value to (value + k) Mod m, k the score plus the fixed weight,
+    // m the positive hash divisor, and advances the counter. After the first
+    // hit the value lies in (-m, m); where it is not negative and adding k
+    // cannot wrap, the remainder is an add of k Mod m and one compare.
+    [[gnu::always_inline]] void foldedHits(int n) {
+        if (n == 0) return;
+        const ConstDiv& hm = fr.nbHashMod;
+        const int32_t m = hm.divisor();
+        const int32_t k = add(c.score, fixedWeight);
+        int32_t v = hm.modNoCheck(add(c.val, k));
+        if (n > 1) {
+            const bool noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
+            const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k)), um = static_cast<uint32_t>(m);
+            for (int i = 1; i < n; ++i) {
+                if (noWrap && v >= 0) {
+                    // v and k Mod m both below m: their sum fits in 32 bits unsigned
+                    const uint32_t t = static_cast<uint32_t>(v) + km;
+                    v = static_cast<int32_t>(t >= um ? t - um : t);
+                } else {
+                    v = hm.modNoCheck(add(v, k));
+                }
+            }
+        }
+        c.val = v;
+        c.counter = add(c.counter, mul(n, add(F[14], cellWeight)));
     }
 
     // One centre visit: A with the second O-weight row, B with the first.
@@ -163,8 +217,7 @@ struct NbHash {
         }
         const int32_t nt = rs.chkNT;
         if (nt == 1) {
-            const int32_t cc = C(), xx = X();
-            const int32_t w = L(add(cc, xx, c.ifWeight));
+            const int32_t w = fr.weightFixed ? fixedWeight : L(add(C(), X(), c.ifWeight));
             int32_t r;
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(c.val), 8)];
@@ -179,7 +232,7 @@ struct NbHash {
             const int32_t w = centreWeight(chained);
             const int32_t k = visitB ? F[90] : (chained ? F[179] : F[90]);
             const int32_t h = fr.nbHashMod.mod(add(add(w, G(), P(), k), sub(c.score, 1)));
-            const int32_t v = V(h);
+            const int32_t v = hashedV(h);
             advance();
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(v), 8)];
@@ -339,11 +392,18 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // ---- step 9: the neighbour iteration (a grey chkWW switches it off)
     if (rs.chkWW == 0 || rs.chkWW == 1) {
         const bool chained = rs.chkWW == 1;
-        NbHash h{p, fr, F, rs, c, rs.CellWeight};
+        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
         if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
-        for (int i = 0; i < fr.nbOnCount; ++i) {
-            const int32_t r = h.test(nb(fr.nbOn[i]));
-            if (h.hitValue(r)) h.ordinaryHit(chained);
+        if (fr.hitsCounted) {
+            const int n = h.countHits(nb);
+            if (fr.hashFolded) h.foldedHits(n);
+            else
+                for (int i = 0; i < n; ++i) h.ordinaryHit(chained);
+        } else {
+            for (int i = 0; i < fr.nbOnCount; ++i) {
+                const int32_t r = h.test(nb(fr.nbOn[i]));
+                if (h.hitValue(r)) h.ordinaryHit(chained);
+            }
         }
         if (fr.centreOn) h.centre(true, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
     }
