@@ -325,6 +325,14 @@ TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
           "Subscript out of range 0 2e450f14109ecd4a"},
         {"row min count 8 hash mod -1", row(Min, {{117, 8}, {9, -1}}), startUp, "(none) 4 756a11068cab8720"},
         {"row max count 8", row(Max, {{117, 8}}), startUp, "(none) 4 340cc6ba82ddf3ac"},
+        // score plus weight (here the weight Mod 10^9 plus the weight) close
+        // enough to the largest value that a hash sum can wrap
+        {"row near max/2 count 8", row(1573741822, {{117, 8}}), startUp, "(none) 4 cdc49b62ff452555"},
+        {"row near max/2 count 8, no wrap", row(1573741819, {{117, 8}}), startUp, "(none) 4 f8404472e701d140"},
+        {"row 4*10^8 hash mod 3*2^29", row(400000000, {{117, 8}, {9, 3 << 29}, {213, Max}}), startUp,
+          "(none) 4 e8f96ccc3a587cc7"},
+        {"row 6*10^8 hash mod 2^30", row(600000000, {{117, 8}, {9, 1 << 30}, {213, Max}}), startUp,
+          "(none) 4 849b2fda57d71260"},
         {"row min count 8", row(Min, {{117, 8}}), startUp, "(none) 4 c90296c6866cc1f9"},
         {"row max-8 count 8 scaled", row(Max - 8, {{117, 8}, {65, 1}}), startUp, "(none) 4 d1430bc341fd2fd9"},
         {"row 5 scaled by the cell", row(5, {{117, 8}, {65, 2}, {219, -3}}), startUp, "(none) 4 5da240e24ca70e85"},
