@@ -27,6 +27,10 @@ namespace rules {
 
 constexpr int32_t Billion = 1000000000;
 
+// Mod 10^9, without the division where the value already lies within it
+// (most values of a cell do).
+inline int32_t modBillion(int32_t a) { return a > -Billion && a < Billion ? a : a % Billion; }
+
 inline int32_t add(int32_t a, int32_t b) { return wrapAdd(a, b); }
 inline int32_t add(int32_t a, int32_t b, int32_t c) { return wrapAdd(wrapAdd(a, b), c); }
 inline int32_t add(int32_t a, int32_t b, int32_t c, int32_t d) { return wrapAdd(wrapAdd(a, b), wrapAdd(c, d)); }
@@ -170,11 +174,9 @@ struct NbHash {
     [[gnu::always_inline]] int countHits(Nb nb) const {
         const ConstDiv& d = *c.nbTestMod;
         const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
+        auto value = [&](int32_t b) { return wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b])); };
         int n = 0;
-        for (int i = 0; i < fr.nbOnCount; ++i) {
-            const int32_t b = nb(fr.nbOn[i]);
-            n += d.modNoCheck(wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b]))) == target;
-        }
+        for (int i = 0; i < fr.nbOnCount; ++i) n += d.modNoCheck(value(nb(fr.nbOn[i]))) == target;
         return n;
     }
 
@@ -221,10 +223,10 @@ struct NbHash {
             int32_t r;
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(c.val), 8)];
-                r = imod(add(add(w, d, mul(F[178], c.val), mul(F[177], c.cA)), sub(F[179], 1)), Billion);
+                r = modBillion(add(add(w, d, mul(F[178], c.val), mul(F[177], c.cA)), sub(F[179], 1)));
             } else {
                 const int32_t t = p.CenterTab[imod(wrapAbs(c.val), 8)];
-                r = imod(add(add(w, t, mul(F[101], c.val) ^ F[387], mul(F[83], c.cA)), sub(F[90], 1)), Billion);
+                r = modBillion(add(add(w, t, mul(F[101], c.val) ^ F[387], mul(F[83], c.cA)), sub(F[90], 1)));
             }
             c.val = V(r);
             advance();
@@ -236,10 +238,10 @@ struct NbHash {
             advance();
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(v), 8)];
-                c.val = imod(add(d, mul(F[178], v), mul(F[177], c.cA), sub(F[179], 1)), Billion);
+                c.val = modBillion(add(d, mul(F[178], v), mul(F[177], c.cA), sub(F[179], 1)));
             } else {
                 const int32_t t = p.CenterTab[imod(wrapAbs(v), 8)];
-                c.val = imod(add(t, mul(F[101], v) ^ F[387], mul(F[83], c.cA)), Billion);
+                c.val = modBillion(add(t, mul(F[101], v) ^ F[387], mul(F[83], c.cA)));
             }
         }
     }
@@ -263,7 +265,14 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
     const int32_t* F = p.Fine.data();
-    auto nb = [&](int k) { return static_cast<int32_t>(neighbour(s, s.now, x, y, k)); };
+    // the neighbours; unchecked, from the address of the cell's own byte,
+    // taken once
+    const PlaneByte* centreByte = nullptr;
+    if constexpr (Fst) centreByte = s.now.cell(x, y);
+    auto nb = [&](int k) -> int32_t {
+        if constexpr (Fst) return static_cast<uint8_t>(centreByte[s.nbStep[k]]);
+        else return neighbour(s, s.now, x, y, k);
+    };
 
     PipeCell c{};
     c.val = rs.RuleVal;
@@ -280,7 +289,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.parityHit = (c.cD ^ c.cC ^ c.cA) == F[349] ? 1 : 0;
     c.counter = rs.RuleCounter;
     if (F[231] == 0) c.counter = 0;
-    else if (F[231] == 1) c.counter = imod(c.counter, Billion);
+    else if (F[231] == 1) c.counter = modBillion(c.counter);
     else c.counter = fr.counterMod.mod(c.counter);
     if (F[113] != 0) rs.CellWeight = mul(F[113], c.cA);
 
@@ -324,7 +333,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     } else {
         c.simpleHit = 0;
     }
-    c.score = imod(add(F[8], mul(F[111], c.orxSum), c.score), Billion);
+    c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
     c.weightScale = add(mul(F[65], c.cA), F[219]);
 
     // ---- step 6: the CW weights
@@ -373,7 +382,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
-        if (F[300] != 0) c.ifWeight = imod(add(mul(F[300], c.score), c.ifWeight), Billion);
+        if (F[300] != 0) c.ifWeight = modBillion(add(mul(F[300], c.score), c.ifWeight));
         if (F[310] != 0) c.ifWeight = add(c.ifWeight, mul(F[310], rs.NbCount));
         if (F[368] != 0) c.ifWeight = add(c.ifWeight, mul(F[368], c.orxSum));
         if (F[354] != 0) c.ifWeight = add(c.ifWeight, mul(F[354], c.simpleHit));
@@ -440,7 +449,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
     const int32_t rv0 = c.val;
     rs.RuleVal0 = rv0;
-    if (F[361] != 0) c.val = imod(add(mul(F[361], c.counter), c.val), Billion);
+    if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
     if (F[363] != 0 && c.val != 0) c.val = add(c.val, F[363]);
     if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
     if (fr.Swt.hits(res9(c.val))) {
@@ -458,16 +467,16 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
     if (rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
     c.val = add(c.val, mul(F[353], c.simpleHit));
-    if (F[319] != 1) c.val = imod(mul(F[319], c.val), Billion);
+    if (F[319] != 1) c.val = modBillion(mul(F[319], c.val));
 
     // ---- step 13: the AND mix, the cell term, the wild lookup
     if (rs.AndMixOn == 1) {
         const int32_t r0 = c.val;
-        const int32_t r1 = imod(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])), Billion);
+        const int32_t r1 = modBillion(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])));
         const int32_t r2 =
-            imod(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])), Billion);
-        const int32_t r3 = imod(
-            add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])), Billion);
+            modBillion(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])));
+        const int32_t r3 = modBillion(
+            add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])));
         c.val = r3;
     }
     if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
@@ -495,7 +504,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
         const int32_t iv = toInt32(v);
         const int32_t q = idiv(iv, F[89]);
-        c.val = imod(imod(add(q, c.val), F[91]), Billion);
+        c.val = modBillion(imod(add(q, c.val), F[91]));
     }
 
     // ---- step 15: JunkStep and the final combination
@@ -527,16 +536,16 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
     {
         const int32_t v = c.val;
-        const int32_t first = fr.finalMod.mod(add(mul(F[210], junk), v, F[176] & v));
-        const int32_t q = fr.finalQuotDiv.div(v);
-        const int32_t r = fr.finalRemMod.mod(v);
+        const int32_t first = fr.finalMod.modSmall(add(mul(F[210], junk), v, F[176] & v));
+        const int32_t q = fr.finalQuotDiv.divSmall(v);
+        const int32_t r = fr.finalRemZero ? 0 : fr.finalRemMod.mod(v);
         c.val = add(first, q, r);
     }
 
     // ---- step 16: XtraStep, the first write of CellNext
     if (F[92] != 0 && fr.Xtra.hits(res9(rv0))) {
         if (imod(c.val, add(F[146], 1)) != 0)
-            c.val = imod(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]), Billion);
+            c.val = modBillion(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]));
         else
             c.val = imod(F[382] ^ c.val, add(F[24], F[92]));
         const int32_t q = idiv(c.val, F[115]);
@@ -564,11 +573,11 @@ inline void MidiCounters(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (c == 0) {
         rs.MidiLive = wrapSub(rs.MidiLive, 1);
         rs.MidiLive2 = wrapSub(rs.MidiLive2, 1);
-        rs.MidiSpread = imod(wrapAdd(rs.MidiLive, rs.MidiLive2), rules::Billion);
+        rs.MidiSpread = rules::modBillion(wrapAdd(rs.MidiLive, rs.MidiLive2));
     } else if (c == 1) {
         rs.MidiLive = wrapAdd(rs.MidiLive, 1);
         rs.MidiLive2 = wrapAdd(rs.MidiLive2, 1);
-        rs.MidiSpread = imod(wrapSub(rs.MidiLive2, rs.MidiLive), rules::Billion);
+        rs.MidiSpread = rules::modBillion(wrapSub(rs.MidiLive2, rs.MidiLive));
     }
 }
 

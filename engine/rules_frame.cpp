@@ -193,6 +193,8 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
                      F[11] == 1 && F[386] == 0 && rs.chkMainOff == 0 && F[360] == 0;
     }
 
+    finalRemZero = F[214] == 1;
+
     freak = freakPattern(F[139]);
     zoom = F[295];
 }

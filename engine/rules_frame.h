@@ -66,6 +66,11 @@ public:
         const uint32_t r = magMod(mag(a));
         return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
     }
+    // div without the multiplication when a already lies in 0..|d|-1
+    int32_t divSmall(int32_t a) const {
+        if (a >= 0 && static_cast<uint32_t>(a) < ud_) return 0;
+        return div(a);
+    }
     int32_t div(int32_t a) const {
         check(a);
         const uint32_t ua = mag(a);
@@ -166,6 +171,9 @@ struct RulesFrame {
     // value itself (factor 1, mask 0), no P term and no counter term: a hit
     // sets the value to (value + score + weight) Mod the hash divisor.
     bool hashFolded = false;
+
+    // The final combination's remainder is by 1: always 0.
+    bool finalRemZero = false;
 
     // FreakSpread: the chosen pattern and the pitch it is scaled by.
     FreakMove freak;
