@@ -261,7 +261,8 @@ std::string runShortForm(const ShortFormCase& c) {
 // generation and in a later one. Four generations at 120x90, seed 3.
 TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
     constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
-    const std::string startUp = named(0), boxes = named(3), chained = named(0) + "set chkWW 1\n";
+    const std::string startUp = named(0), boxes = named(3), chained = named(0) + "set chkWW 1\n",
+                      centre = named(0) + "click chkOrxA\n";
     const ShortFormCase cases[] = {
         // the hit test: NbTestMod (22, and 22 + 1 for odd cells) and HitValueMod (436)
         {"hit mod 0", {{22, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
@@ -350,6 +351,16 @@ TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
         {"mix mod -2", {{119, -2}}, startUp, "(none) 4 c915c6c999fc36dd"},
         {"mix mod 2", {{119, 2}}, startUp, "(none) 4 c915c6c999fc36dd"},
         {"mix mod 0 boxes", {{119, 0}}, boxes, "Division by zero 0 1b3c47c6dda2500b"},
+        // the centre visited before and after the ordinary neighbours
+        {"centre", {}, centre, "(none) 4 15cfbde570dac1cd"},
+        {"centre row 3 count 4", row(3, {{117, 4}}), centre, "(none) 4 f4ae0484ba2dea45"},
+        {"centre row 3 count 3", row(3, {{117, 3}}), centre, "(none) 4 f4ae0484ba2dea45"},
+        {"centre chained row -7 count 8", row(-7, {{117, 8}}), centre + "set chkWW 1\n", "(none) 4 c85b9fdd04748259"},
+        {"centre NT", {}, centre + "set chkNT 1\n", "(none) 4 c915c6c999fc36dd"},
+        {"centre NT row 3 count 2", row(3, {{117, 2}}), centre + "set chkNT 1\n", "(none) 4 ca4fac6773b60c3c"},
+        {"centre hash quot 9 rem 9", {{213, 9}, {212, 9}}, centre, "(none) 4 a33d4b95440f2cba"},
+        {"centre mix mod 0", {{119, 0}}, centre, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"centre boxes row 5 count 8", row(5, {{117, 8}}), boxes + "click chkOrxA\n", "(none) 4 cdcc54666007d7ff"},
         // the hash remainder (9)
         {"hash mod 0", {{9, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
         {"hash mod -1", {{9, -1}}, startUp, "(none) 4 90cac2a353724cbc"},
