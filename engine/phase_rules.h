@@ -27,6 +27,10 @@ namespace rules {
 
 constexpr int32_t Billion = 1000000000;
 
+// Mod 10^9, without the division where the value already lies within it
+// (most values of a cell do).
+inline int32_t modBillion(int32_t a) { return a > -Billion && a < Billion ? a : a % Billion; }
+
 inline int32_t add(int32_t a, int32_t b) { return wrapAdd(a, b); }
 inline int32_t add(int32_t a, int32_t b, int32_t c) { return wrapAdd(wrapAdd(a, b), c); }
 inline int32_t add(int32_t a, int32_t b, int32_t c, int32_t d) { return wrapAdd(wrapAdd(a, b), wrapAdd(c, d)); }
@@ -93,6 +97,7 @@ struct NbHash {
     RunState& rs;
     PipeCell& c;
     int32_t cellWeight;
+    int32_t fixedWeight; // the weight of every hit where the row is fixed (weightFixed)
 
     int32_t X() const { return mul(F[30], c.val) ^ F[378]; }
     int32_t C() const { return mul(F[31], c.counter); }
@@ -112,6 +117,13 @@ struct NbHash {
         const int32_t r = fr.hitRemMod.mod(h);
         return add(mul(F[360], c.counter), h, q, r);
     }
+    // V(h) of a hash value, which lies within the hash divisor: the quotient
+    // and the remainder that this range decides are taken as decided.
+    int32_t hashedV(int32_t h) const {
+        const int32_t q = fr.hashQuotZero ? 0 : fr.hitQuotDiv.div(h);
+        const int32_t r = fr.hashRemZero ? 0 : fr.hashRemSelf ? h : fr.hitRemMod.mod(h);
+        return add(mul(F[360], c.counter), h, q, r);
+    }
     void advance() { c.counter = add(c.counter, F[14], cellWeight); }
 
     // The hit test value of a neighbour value b (0..255).
@@ -123,6 +135,7 @@ struct NbHash {
 
     // w of an ordinary hit: one lookup, or three chained ones.
     int32_t ordinaryWeight(bool chained) const {
+        if (fr.weightFixed) return fixedWeight;
         const int32_t cc = C(), m = M(), xx = X();
         const int32_t s = add(cc, m, xx, c.ifWeight);
         if (!chained) return L(s);
@@ -132,6 +145,7 @@ struct NbHash {
     }
     // w of a centre hit: the term M enters only the first two chained lookups.
     int32_t centreWeight(bool chained) const {
+        if (fr.weightFixed) return fixedWeight;
         if (!chained) {
             const int32_t cc = C(), xx = X();
             return L(add(cc, xx, c.ifWeight));
@@ -148,8 +162,50 @@ struct NbHash {
     [[gnu::always_inline]] void ordinaryHit(bool chained) {
         const int32_t w = ordinaryWeight(chained);
         const int32_t h = fr.nbHashMod.mod(add(G(), c.score, w, P()));
-        c.val = V(h);
+        c.val = hashedV(h);
         advance();
+    }
+
+    // The number of ordinary neighbours that hit, in a generation in which
+    // no hit test can raise (hitsCounted). The tests read neither the value
+    // nor the counter, so all of them can run before the first hash; counted
+    // without a branch, as hits fall on the neighbours at random.
+    template <class Nb>
+    [[gnu::always_inline]] int countHits(Nb nb) const {
+        const ConstDiv& d = *c.nbTestMod;
+        const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
+        auto value = [&](int32_t b) { return wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b])); };
+        int n = 0;
+        for (int i = 0; i < fr.nbOnCount; ++i) n += d.modNoCheck(value(nb(fr.nbOn[i]))) == target;
+        return n;
+    }
+
+    // n ordinary hits in a generation of the folded form (hashFolded): each
+    // sets the value to (value + k) Mod m, k the score plus the fixed weight,
+    // m the positive hash divisor, and advances the counter. After the first
+    // hit the value lies in (-m, m); where it is not negative and adding k
+    // cannot wrap, the remainder is an add of k Mod m and one compare.
+    [[gnu::always_inline]] void foldedHits(int n) {
+        if (n == 0) return;
+        const ConstDiv& hm = fr.nbHashMod;
+        const int32_t m = hm.divisor();
+        const int32_t k = add(c.score, fixedWeight);
+        int32_t v = hm.modNoCheck(add(c.val, k));
+        if (n > 1) {
+            const bool noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
+            const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k)), um = static_cast<uint32_t>(m);
+            for (int i = 1; i < n; ++i) {
+                if (noWrap && v >= 0) {
+                    // v and k Mod m both below m: their sum fits in 32 bits unsigned
+                    const uint32_t t = static_cast<uint32_t>(v) + km;
+                    v = static_cast<int32_t>(t >= um ? t - um : t);
+                } else {
+                    v = hm.modNoCheck(add(v, k));
+                }
+            }
+        }
+        c.val = v;
+        c.counter = add(c.counter, mul(n, add(F[14], cellWeight)));
     }
 
     // One centre visit: A with the second O-weight row, B with the first.
@@ -163,15 +219,14 @@ struct NbHash {
         }
         const int32_t nt = rs.chkNT;
         if (nt == 1) {
-            const int32_t cc = C(), xx = X();
-            const int32_t w = L(add(cc, xx, c.ifWeight));
+            const int32_t w = fr.weightFixed ? fixedWeight : L(add(C(), X(), c.ifWeight));
             int32_t r;
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(c.val), 8)];
-                r = imod(add(add(w, d, mul(F[178], c.val), mul(F[177], c.cA)), sub(F[179], 1)), Billion);
+                r = modBillion(add(add(w, d, mul(F[178], c.val), mul(F[177], c.cA)), sub(F[179], 1)));
             } else {
                 const int32_t t = p.CenterTab[imod(wrapAbs(c.val), 8)];
-                r = imod(add(add(w, t, mul(F[101], c.val) ^ F[387], mul(F[83], c.cA)), sub(F[90], 1)), Billion);
+                r = modBillion(add(add(w, t, mul(F[101], c.val) ^ F[387], mul(F[83], c.cA)), sub(F[90], 1)));
             }
             c.val = V(r);
             advance();
@@ -179,14 +234,14 @@ struct NbHash {
             const int32_t w = centreWeight(chained);
             const int32_t k = visitB ? F[90] : (chained ? F[179] : F[90]);
             const int32_t h = fr.nbHashMod.mod(add(add(w, G(), P(), k), sub(c.score, 1)));
-            const int32_t v = V(h);
+            const int32_t v = hashedV(h);
             advance();
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(v), 8)];
-                c.val = imod(add(d, mul(F[178], v), mul(F[177], c.cA), sub(F[179], 1)), Billion);
+                c.val = modBillion(add(d, mul(F[178], v), mul(F[177], c.cA), sub(F[179], 1)));
             } else {
                 const int32_t t = p.CenterTab[imod(wrapAbs(v), 8)];
-                c.val = imod(add(t, mul(F[101], v) ^ F[387], mul(F[83], c.cA)), Billion);
+                c.val = modBillion(add(t, mul(F[101], v) ^ F[387], mul(F[83], c.cA)));
             }
         }
     }
@@ -210,7 +265,14 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
     const int32_t* F = p.Fine.data();
-    auto nb = [&](int k) { return static_cast<int32_t>(neighbour(s, s.now, x, y, k)); };
+    // the neighbours; unchecked, from the address of the cell's own byte,
+    // taken once
+    const PlaneByte* centreByte = nullptr;
+    if constexpr (Fst) centreByte = s.now.cell(x, y);
+    auto nb = [&](int k) -> int32_t {
+        if constexpr (Fst) return static_cast<uint8_t>(centreByte[s.nbStep[k]]);
+        else return neighbour(s, s.now, x, y, k);
+    };
 
     PipeCell c{};
     c.val = rs.RuleVal;
@@ -227,7 +289,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.parityHit = (c.cD ^ c.cC ^ c.cA) == F[349] ? 1 : 0;
     c.counter = rs.RuleCounter;
     if (F[231] == 0) c.counter = 0;
-    else if (F[231] == 1) c.counter = imod(c.counter, Billion);
+    else if (F[231] == 1) c.counter = modBillion(c.counter);
     else c.counter = fr.counterMod.mod(c.counter);
     if (F[113] != 0) rs.CellWeight = mul(F[113], c.cA);
 
@@ -271,7 +333,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     } else {
         c.simpleHit = 0;
     }
-    c.score = imod(add(F[8], mul(F[111], c.orxSum), c.score), Billion);
+    c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
     c.weightScale = add(mul(F[65], c.cA), F[219]);
 
     // ---- step 6: the CW weights
@@ -320,7 +382,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
-        if (F[300] != 0) c.ifWeight = imod(add(mul(F[300], c.score), c.ifWeight), Billion);
+        if (F[300] != 0) c.ifWeight = modBillion(add(mul(F[300], c.score), c.ifWeight));
         if (F[310] != 0) c.ifWeight = add(c.ifWeight, mul(F[310], rs.NbCount));
         if (F[368] != 0) c.ifWeight = add(c.ifWeight, mul(F[368], c.orxSum));
         if (F[354] != 0) c.ifWeight = add(c.ifWeight, mul(F[354], c.simpleHit));
@@ -339,11 +401,18 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // ---- step 9: the neighbour iteration (a grey chkWW switches it off)
     if (rs.chkWW == 0 || rs.chkWW == 1) {
         const bool chained = rs.chkWW == 1;
-        NbHash h{p, fr, F, rs, c, rs.CellWeight};
+        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
         if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
-        for (int i = 0; i < fr.nbOnCount; ++i) {
-            const int32_t r = h.test(nb(fr.nbOn[i]));
-            if (h.hitValue(r)) h.ordinaryHit(chained);
+        if (fr.hitsCounted) {
+            const int n = h.countHits(nb);
+            if (fr.hashFolded) h.foldedHits(n);
+            else
+                for (int i = 0; i < n; ++i) h.ordinaryHit(chained);
+        } else {
+            for (int i = 0; i < fr.nbOnCount; ++i) {
+                const int32_t r = h.test(nb(fr.nbOn[i]));
+                if (h.hitValue(r)) h.ordinaryHit(chained);
+            }
         }
         if (fr.centreOn) h.centre(true, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
     }
@@ -380,7 +449,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
     const int32_t rv0 = c.val;
     rs.RuleVal0 = rv0;
-    if (F[361] != 0) c.val = imod(add(mul(F[361], c.counter), c.val), Billion);
+    if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
     if (F[363] != 0 && c.val != 0) c.val = add(c.val, F[363]);
     if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
     if (fr.Swt.hits(res9(c.val))) {
@@ -398,16 +467,16 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
     if (rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
     c.val = add(c.val, mul(F[353], c.simpleHit));
-    if (F[319] != 1) c.val = imod(mul(F[319], c.val), Billion);
+    if (F[319] != 1) c.val = modBillion(mul(F[319], c.val));
 
     // ---- step 13: the AND mix, the cell term, the wild lookup
     if (rs.AndMixOn == 1) {
         const int32_t r0 = c.val;
-        const int32_t r1 = imod(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])), Billion);
+        const int32_t r1 = modBillion(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])));
         const int32_t r2 =
-            imod(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])), Billion);
-        const int32_t r3 = imod(
-            add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])), Billion);
+            modBillion(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])));
+        const int32_t r3 = modBillion(
+            add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])));
         c.val = r3;
     }
     if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
@@ -435,7 +504,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
         const int32_t iv = toInt32(v);
         const int32_t q = idiv(iv, F[89]);
-        c.val = imod(imod(add(q, c.val), F[91]), Billion);
+        c.val = modBillion(imod(add(q, c.val), F[91]));
     }
 
     // ---- step 15: JunkStep and the final combination
@@ -467,16 +536,16 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
     {
         const int32_t v = c.val;
-        const int32_t first = fr.finalMod.mod(add(mul(F[210], junk), v, F[176] & v));
-        const int32_t q = fr.finalQuotDiv.div(v);
-        const int32_t r = fr.finalRemMod.mod(v);
+        const int32_t first = fr.finalMod.modSmall(add(mul(F[210], junk), v, F[176] & v));
+        const int32_t q = fr.finalQuotDiv.divSmall(v);
+        const int32_t r = fr.finalRemZero ? 0 : fr.finalRemMod.mod(v);
         c.val = add(first, q, r);
     }
 
     // ---- step 16: XtraStep, the first write of CellNext
     if (F[92] != 0 && fr.Xtra.hits(res9(rv0))) {
         if (imod(c.val, add(F[146], 1)) != 0)
-            c.val = imod(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]), Billion);
+            c.val = modBillion(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]));
         else
             c.val = imod(F[382] ^ c.val, add(F[24], F[92]));
         const int32_t q = idiv(c.val, F[115]);
@@ -504,11 +573,11 @@ inline void MidiCounters(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (c == 0) {
         rs.MidiLive = wrapSub(rs.MidiLive, 1);
         rs.MidiLive2 = wrapSub(rs.MidiLive2, 1);
-        rs.MidiSpread = imod(wrapAdd(rs.MidiLive, rs.MidiLive2), rules::Billion);
+        rs.MidiSpread = rules::modBillion(wrapAdd(rs.MidiLive, rs.MidiLive2));
     } else if (c == 1) {
         rs.MidiLive = wrapAdd(rs.MidiLive, 1);
         rs.MidiLive2 = wrapAdd(rs.MidiLive2, 1);
-        rs.MidiSpread = imod(wrapSub(rs.MidiLive2, rs.MidiLive), rules::Billion);
+        rs.MidiSpread = rules::modBillion(wrapSub(rs.MidiLive2, rs.MidiLive));
     }
 }
 

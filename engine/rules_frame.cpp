@@ -174,6 +174,27 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     valCmpOn = anyNonZero({340, 341, 342, 343, 344, 345});
     ifWeightOn = anyNonZero({73, 348, 300, 310, 368, 354, 318, 388, 389});
 
+    hitsCounted = hitValueRemOn && !nbTestModEven.canRaise() && !nbTestModOdd.canRaise();
+    {
+        const int32_t count = F[117];
+        bool equal = count == 1 || count == 2 || count == 4 || count == 8;
+        for (int i = 1; equal && i < count; ++i) equal = p.WeightTab[i] == p.WeightTab[0];
+        weightFixed = equal && !weightIdxMixMod.canRaise();
+        weightValue = p.WeightTab[0];
+    }
+    {
+        // a hash value h lies in (-|m|, |m|); with m = 0 the hash raises first
+        const uint32_t m = nbHashMod.magnitude();
+        const bool hashOn = m != 0;
+        hashQuotZero = hashOn && hitQuotDiv.divisor() != 0 && hitQuotDiv.magnitude() >= m;
+        hashRemZero = hashOn && hitRemMod.magnitude() == 1;
+        hashRemSelf = hashOn && hitRemMod.divisor() != 0 && hitRemMod.magnitude() >= m && !hashRemZero;
+        hashFolded = hitsCounted && weightFixed && hashQuotZero && hashRemZero && nbHashMod.divisor() > 0 &&
+                     F[11] == 1 && F[386] == 0 && rs.chkMainOff == 0 && F[360] == 0;
+    }
+
+    finalRemZero = F[214] == 1;
+
     freak = freakPattern(F[139]);
     zoom = F[295];
 }

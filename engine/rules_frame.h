@@ -44,6 +44,11 @@ public:
         : d_(d), ud_(d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d)),
           m_(ud_ > 1 ? UINT64_MAX / ud_ + 1 : 0) {}
     int32_t divisor() const { return d_; }
+    // |divisor|, the bound of every remainder's magnitude
+    uint32_t magnitude() const { return ud_; }
+    // Whether mod and div can raise at all: only a divisor of 0, or of -1
+    // with the most negative value.
+    bool canRaise() const { return static_cast<uint32_t>(d_) + 1u <= 1u; }
 
     // mod without the multiplications when a already lies in 0..d-1
     int32_t modSmall(int32_t a) const {
@@ -55,6 +60,16 @@ public:
         check(a);
         const uint32_t r = magMod(mag(a));
         return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+    }
+    // mod for a divisor that cannot raise (canRaise() false), without the test
+    int32_t modNoCheck(int32_t a) const {
+        const uint32_t r = magMod(mag(a));
+        return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+    }
+    // div without the multiplication when a already lies in 0..|d|-1
+    int32_t divSmall(int32_t a) const {
+        if (a >= 0 && static_cast<uint32_t>(a) < ud_) return 0;
+        return div(a);
     }
     int32_t div(int32_t a) const {
         check(a);
@@ -136,6 +151,29 @@ struct RulesFrame {
     // b Mod HitValueMod for every cell value b (when HitValueMod is not 0)
     bool hitValueRemOn = false;
     int32_t hitValueRem[256] = {};
+
+    // The neighbour iteration's shorter forms for this generation.
+    // No hit test can raise (HitValueMod is not 0, neither NbTestMod divisor
+    // is 0 or -1): the hits of a cell are counted first, then hashed.
+    bool hitsCounted = false;
+    // Every entry of the weight row the lookup can reach is weightValue
+    // (the weight count 1, 2, 4 or 8, which keeps every index inside the row)
+    // and neither the lookup nor the mix index can raise: the weight of a
+    // hit is weightValue times WeightScale, whatever the sum it looks up.
+    bool weightFixed = false;
+    int32_t weightValue = 0;
+    // The quotient and the remainder of a hash value h, which lies within
+    // the hash divisor: the quotient is 0 where the quotient's divisor is
+    // at least as large; the remainder is 0 by 1 or -1, h itself by a
+    // divisor at least as large.
+    bool hashQuotZero = false, hashRemZero = false, hashRemSelf = false;
+    // All of the above with a positive hash divisor, the value term the
+    // value itself (factor 1, mask 0), no P term and no counter term: a hit
+    // sets the value to (value + score + weight) Mod the hash divisor.
+    bool hashFolded = false;
+
+    // The final combination's remainder is by 1: always 0.
+    bool finalRemZero = false;
 
     // FreakSpread: the chosen pattern and the pitch it is scaled by.
     FreakMove freak;

@@ -208,3 +208,249 @@ TEST(PerfIdentity, ScanResultsStayAsRecorded) {
         else EXPECT_EQ(out, c.expected) << c.name;
     }
 }
+
+namespace {
+
+// A run for the shorter forms of the rule phases: the fines set after
+// start-up (the weight row is fines 0..8), then the settings.
+struct ShortFormCase {
+    const char* name;
+    std::vector<std::pair<int, int32_t>> fines;
+    std::string settings;
+    // the messages shown, the generations that ended, and one FNV-1a over
+    // the hashes of the six planes and the canvas and over the working
+    // values after every generation
+    const char* expected;
+};
+
+// The weight row 0..8 all w, then the further fines.
+std::vector<std::pair<int, int32_t>> row(int32_t w, std::vector<std::pair<int, int32_t>> more) {
+    std::vector<std::pair<int, int32_t>> f;
+    for (int i = 0; i <= 8; ++i) f.push_back({i, w});
+    f.insert(f.end(), more.begin(), more.end());
+    return f;
+}
+
+std::string runShortForm(const ShortFormCase& c) {
+    Driver d(DriverOptions{"", 3, 120, 90});
+    d.run("load\n");
+    for (auto [n, v] : c.fines) d.program().setFine(n, v);
+    d.run(c.settings);
+    Fnv run;
+    int ended = 0;
+    d.program().onGenerationEnd = [&](Program&, const RunState& rs) {
+        addRunValues(run, rs);
+        ++ended;
+    };
+    const std::string out = d.run("run 4\nhash CellNow\nhash CellNext\nhash CellPrev\nhash CellPrev2\n"
+                                  "hash DrawGrid\nhash CellRegion\nhash canvas\n");
+    for (char ch : out) run.add(static_cast<unsigned char>(ch));
+    std::string messages = d.run("messages\n");
+    if (!messages.empty() && messages.back() == '\n') messages.pop_back();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %d %016llx", ended, static_cast<unsigned long long>(run.h));
+    return messages + buf;
+}
+
+} // namespace
+
+// The divisors and values the rule phases test once per generation to take a
+// shorter form of a step: each divisor at 0, -1, -2, powers of two and the
+// extremes; weight rows equal over weight counts 1 to 9, and equal only as
+// far as the lookup reaches; runs that end in an error in the first
+// generation and in a later one. Four generations at 120x90, seed 3.
+TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
+    constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+    const std::string startUp = named(0), boxes = named(3), chained = named(0) + "set chkWW 1\n",
+                      centre = named(0) + "click chkOrxA\n";
+    const ShortFormCase cases[] = {
+        // the hit test: NbTestMod (22, and 22 + 1 for odd cells) and HitValueMod (436)
+        {"hit mod 0", {{22, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hit mod -1", {{22, -1}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hit mod -2", {{22, -2}}, startUp, "(none) 4 f17ff1863a1c4f96"},
+        {"hit mod 1", {{22, 1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hit mod 2", {{22, 2}}, startUp, "(none) 4 80c88e354fc41dc6"},
+        {"hit mod 64", {{22, 64}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit mod 2^30", {{22, 1 << 30}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit mod min", {{22, Min}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit mod max", {{22, Max}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit mod -1 boxes", {{22, -1}}, boxes, "Division by zero 0 1b3c47c6dda2500b"},
+        {"hit mod 2 boxes", {{22, 2}}, boxes, "(none) 4 c6596c2c7c1114b5"},
+        {"hit mod max boxes", {{22, Max}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"hit mod -1 chkSeed1", {{22, -1}}, named(1), "Division by zero 0 1b3c47c6dda2500b"},
+        {"hit mod -1 preset", {{22, -1}}, named(2), "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hit mod 0 preset", {{22, 0}}, named(2), "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hit mod -2 preset", {{22, -2}}, named(2), "(none) 4 96321926bca94cf0"},
+        {"hit value mod 0", {{436, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hit value mod -1", {{436, -1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hit value mod -2", {{436, -2}}, startUp, "(none) 4 2654d52eb65dc058"},
+        {"hit value mod 1", {{436, 1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hit value mod 256", {{436, 256}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit value mod min", {{436, Min}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit value mod max", {{436, Max}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        // equal weight rows over weight counts 1..9 (117), one lookup and chained
+        {"row 3 count 1", row(3, {{117, 1}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 2", row(3, {{117, 2}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 3", row(3, {{117, 3}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 4", row(3, {{117, 4}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 5", row(3, {{117, 5}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 6", row(3, {{117, 6}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 7", row(3, {{117, 7}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 8", row(3, {{117, 8}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 9", row(3, {{117, 9}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row -7 count 1 chained", row(-7, {{117, 1}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 2 chained", row(-7, {{117, 2}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 3 chained", row(-7, {{117, 3}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 4 chained", row(-7, {{117, 4}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 5 chained", row(-7, {{117, 5}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 6 chained", row(-7, {{117, 6}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 7 chained", row(-7, {{117, 7}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 8 chained", row(-7, {{117, 8}}), chained, "(none) 4 1f962091dd822348"},
+        {"row -7 count 9 chained", row(-7, {{117, 9}}), chained, "(none) 4 1f962091dd822348"},
+        {"row 3 count 4 boxes", row(3, {{117, 4}}), boxes, "(none) 4 85755c68d5157e30"},
+        {"row 3 count 8 boxes", row(3, {{117, 8}}), boxes, "(none) 4 85755c68d5157e30"},
+        {"row 3 count 0", row(3, {{117, 0}}), startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"row 3 count -1", row(3, {{117, -1}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count -2", row(3, {{117, -2}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count -8", row(3, {{117, -8}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 16", row(3, {{117, 16}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count min", row(3, {{117, Min}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count max", row(3, {{117, Max}}), startUp, "(none) 4 90f0d66bf295d32b"},
+        {"row 3 count 16 past the row", row(3, {{117, 16}, {378, 13}}), startUp,
+          "Subscript out of range 0 4d53e333b9a5c6eb"},
+        {"row 3 count 16 past the row mid-scan", row(3, {{117, 16}, {378, 8}}), startUp,
+          "Subscript out of range 0 215651b461d4823e"},
+        {"row 3 count 16 past the row by the counter", row(3, {{117, 16}, {31, 5}}), startUp,
+          "Subscript out of range 0 2fc519287b110902"},
+        {"row 3 count 16 past the row boxes", row(3, {{117, 16}, {31, 3}}), boxes,
+          "Subscript out of range 0 2e450f14109ecd4a"},
+        {"row min count 8 hash mod -1", row(Min, {{117, 8}, {9, -1}}), startUp, "(none) 4 756a11068cab8720"},
+        {"row max count 8", row(Max, {{117, 8}}), startUp, "(none) 4 340cc6ba82ddf3ac"},
+        // score plus weight (here the weight Mod 10^9 plus the weight) close
+        // enough to the largest value that a hash sum can wrap
+        {"row near max/2 count 8", row(1573741822, {{117, 8}}), startUp, "(none) 4 cdc49b62ff452555"},
+        {"row near max/2 count 8, no wrap", row(1573741819, {{117, 8}}), startUp, "(none) 4 f8404472e701d140"},
+        {"row 4*10^8 hash mod 3*2^29", row(400000000, {{117, 8}, {9, 3 << 29}, {213, Max}}), startUp,
+          "(none) 4 e8f96ccc3a587cc7"},
+        {"row 6*10^8 hash mod 2^30", row(600000000, {{117, 8}, {9, 1 << 30}, {213, Max}}), startUp,
+          "(none) 4 849b2fda57d71260"},
+        {"row min count 8", row(Min, {{117, 8}}), startUp, "(none) 4 c90296c6866cc1f9"},
+        {"row max-8 count 8 scaled", row(Max - 8, {{117, 8}, {65, 1}}), startUp, "(none) 4 d1430bc341fd2fd9"},
+        {"row 5 scaled by the cell", row(5, {{117, 8}, {65, 2}, {219, -3}}), startUp, "(none) 4 5da240e24ca70e85"},
+        // equal only as far as the lookup reaches
+        {"row equal to 4 count 4", row(5, {{117, 4}, {4, 9}, {5, 9}, {6, 9}, {7, 9}, {8, 9}}), startUp,
+          "(none) 4 55ceeb1dc82a3e78"},
+        {"row equal to 4 count 5", row(5, {{117, 5}, {4, 9}, {5, 9}, {6, 9}, {7, 9}, {8, 9}}), startUp,
+          "(none) 4 45000102c33db35b"},
+        {"row equal to 8 count 8", row(5, {{117, 8}, {8, 9}}), startUp, "(none) 4 55ceeb1dc82a3e78"},
+        {"row unequal count 8", row(5, {{117, 8}, {7, 9}}), startUp, "(none) 4 8dcf1b23230c4860"},
+        {"row unequal count 2 chained", row(5, {{117, 2}, {1, -4}}), chained, "(none) 4 8dcf1b23230c4860"},
+        // the mix index of the lookup (119)
+        {"mix mod 0", {{119, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"mix mod -1", {{119, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"mix mod -2", {{119, -2}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"mix mod 2", {{119, 2}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"mix mod 0 boxes", {{119, 0}}, boxes, "Division by zero 0 1b3c47c6dda2500b"},
+        // the centre visited before and after the ordinary neighbours
+        {"centre", {}, centre, "(none) 4 15cfbde570dac1cd"},
+        {"centre row 3 count 4", row(3, {{117, 4}}), centre, "(none) 4 f4ae0484ba2dea45"},
+        {"centre row 3 count 3", row(3, {{117, 3}}), centre, "(none) 4 f4ae0484ba2dea45"},
+        {"centre chained row -7 count 8", row(-7, {{117, 8}}), centre + "set chkWW 1\n", "(none) 4 c85b9fdd04748259"},
+        {"centre NT", {}, centre + "set chkNT 1\n", "(none) 4 c915c6c999fc36dd"},
+        {"centre NT row 3 count 2", row(3, {{117, 2}}), centre + "set chkNT 1\n", "(none) 4 ca4fac6773b60c3c"},
+        {"centre hash quot 9 rem 9", {{213, 9}, {212, 9}}, centre, "(none) 4 a33d4b95440f2cba"},
+        {"centre mix mod 0", {{119, 0}}, centre, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"centre boxes row 5 count 8", row(5, {{117, 8}}), boxes + "click chkOrxA\n", "(none) 4 cdcc54666007d7ff"},
+        // the hash remainder (9)
+        {"hash mod 0", {{9, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hash mod -1", {{9, -1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash mod -2", {{9, -2}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash mod 1", {{9, 1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash mod 2", {{9, 2}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash mod 16", {{9, 16}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod 2^30", {{9, 1 << 30}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod min", {{9, Min}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod max", {{9, Max}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod 16 chained", {{9, 16}}, chained, "(none) 4 650743d95cb84ea1"},
+        {"hash mod -2 boxes", {{9, -2}}, boxes, "(none) 4 50738d9cd27c638d"},
+        {"hash mod 0 preset", {{9, 0}}, named(2), "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hash quot 0 chkSeed1", {{213, 0}}, named(1), "Division by zero 0 1b3c47c6dda2500b"},
+        // the quotient (213) and the remainder (212) of the hash value
+        {"hash quot 0", {{213, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hash quot -1", {{213, -1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash quot -2", {{213, -2}}, startUp, "(none) 4 be3817a9868c1710"},
+        {"hash quot 1", {{213, 1}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        {"hash quot 8", {{213, 8}}, startUp, "(none) 4 ab2041490cd18eda"},
+        {"hash quot 9", {{213, 9}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hash quot -9", {{213, -9}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hash quot min", {{213, Min}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hash quot max", {{213, Max}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hash rem 0", {{212, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hash rem -1", {{212, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hash rem -2", {{212, -2}}, startUp, "(none) 4 ab2041490cd18eda"},
+        {"hash rem 2", {{212, 2}}, startUp, "(none) 4 ab2041490cd18eda"},
+        {"hash rem 8", {{212, 8}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        {"hash rem 9", {{212, 9}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        {"hash rem -9", {{212, -9}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        {"hash rem min", {{212, Min}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        {"hash rem max", {{212, Max}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        {"hash rem 9 quot 9 mod 16", {{212, 9}, {213, 9}, {9, 16}}, startUp, "(none) 4 a33d4b95440f2cba"},
+        // the other terms of a hit: counter weight, value factor and mask, the
+        // P term, the counter's step and the cell weight
+        {"counter term 1", {{360, 1}}, startUp, "(none) 4 12cda4a20cbdd73e"},
+        {"counter term -1", {{360, -1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"value factor 2", {{11, 2}}, startUp, "(none) 4 044985db258c3042"},
+        {"value factor -1", {{11, -1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"value mask 5", {{386, 5}}, startUp, "(none) 4 2c099c70ed17a413"},
+        {"P term on", {}, startUp + "set chkMainOff 1\n", "(none) 4 c97bb21020547571"},
+        {"counter step max", {{14, Max}}, startUp, "(none) 4 4048b18ea590a66e"},
+        {"cell weight 3", {{113, 3}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"score near max", {{8, Max}, {111, Max}}, startUp, "(none) 4 d5b0561914bcaf23"},
+        // the Main write (211, 293, 69) and the MainH write
+        {"main mix mod 0", {{211, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"main mix mod -1", {{211, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"main mix mod 2", {{211, 2}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"main mix mod min", {{211, Min}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"main cell factor 0", {{293, 0}}, startUp, "(none) 4 8c61d885fb7dfce8"},
+        {"main cell factor -1", {{293, -1}}, startUp, "(none) 4 287cdd50c55bc1b2"},
+        {"main cell factor min", {{293, Min}}, startUp, "(none) 4 1dc6cf6abb2a678d"},
+        {"main offset 0", {{69, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"main offset -1", {{69, -1}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"main offset -2", {{69, -2}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"main offset -3", {{69, -3}}, startUp, "(none) 4 6484fe6798d0c18c"},
+        {"main offset -6", {{69, -6}}, startUp, "(none) 4 92e3a43219aeba35"},
+        {"main offset min", {{69, Min}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"main offset max", {{69, Max}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"main offset -2 boxes", {{69, -2}}, boxes, "Division by zero 1 eaf070bf1dead4a9"},
+        {"main H", {{137, -1}}, boxes + "set chkMainH 1\n", "(none) 4 a9b00723d6d95130"},
+        // the life rules (25..28, 383) and the spark writes (371, 94, 100)
+        {"life mod 0", {{25, 0}}, boxes, "Division by zero 0 b906874de3adb304"},
+        {"life mod -1", {{26, -1}}, boxes, "(none) 4 24054843f26bbc5e"},
+        {"life mod 1", {{27, 1}}, boxes, "(none) 4 75ee7b74715f8606"},
+        {"life mod min", {{28, Min}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"life mod 2", {{25, 2}, {26, 2}, {27, 2}, {28, 2}}, boxes, "(none) 4 00782e2ce23184bc"},
+        {"life switch 5", {{383, 5}}, boxes, "(none) 4 df1cfe5eaaa9b3d9"},
+        {"life switch -1", {{383, -1}}, boxes, "(none) 4 441d013d09a4c600"},
+        {"spark mix mod 0", {{371, 0}}, boxes, "Division by zero 1 affdef2bd03a9c56"},
+        {"spark mix mod -1", {{371, -1}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"spark offset -1", {{94, -1}}, boxes, "Division by zero 2 143a04720fea134e"},
+        {"spark offset min", {{94, Min}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"spark stand", {{100, Min}}, boxes + "set chkStand 1\n", "(none) 4 f5b0cd3d00085659"},
+        // the pipeline's remainders by 10^9 and by 1
+        {"counter mod 1", {{231, 1}}, startUp, "(none) 4 5025e8e0f028a433"},
+        {"counter mod 2", {{231, 2}}, startUp, "(none) 4 1ca44b260565e7f5"},
+        {"counter mod -1", {{231, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"counter mod min", {{231, Min}}, startUp, "(none) 4 5025e8e0f028a433"},
+        {"counter mod 1 boxes", {{231, 1}, {14, 1 << 29}}, boxes, "(none) 4 3463474e9908fcaa"},
+        {"value scale 2", {{319, 2}}, startUp, "(none) 4 d23098c910b61f98"},
+        {"value scale min", {{319, Min}}, boxes, "(none) 4 a2cd5e0512b469d9"},
+        {"counter share 3", {{361, 3}}, startUp, "(none) 4 30e4c8f45e7a5edf"},
+        {"orx sum weights", {{367, 3}, {168, Max}, {111, 7}}, startUp, "(none) 4 ba0c4978dd04a92f"},
+    };
+    const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
+    for (const ShortFormCase& c : cases) {
+        const std::string out = runShortForm(c);
+        if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << out << "\"},\n";
+        else EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
