@@ -9,6 +9,7 @@
 // Fine when they are used.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "engine/cell.h"
 #include "engine/kernel_catalogue.h"
@@ -423,15 +424,10 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
 
 // ---- the neighbour sample and the sparse test -----------------------------------------
 
-// 2. Samples the custom neighbourhood into NbOnes, NbCount, NbOr and NbSum,
-// forms SparseVal and DrawMask, and tells whether the cell is updated this
-// generation (true) or takes the passive branch (false).
+// The sample of the custom neighbourhood of (x, y) in CellNow as the planes
+// stand.
 template <bool F>
-inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
-    const Program& p = s.p;
-    const auto& f = p.Fine;
-    RunState& rs = s.rs;
-
+[[gnu::always_inline]] inline NbSample gatherSample(const CellScan<F>& s, int32_t x, int32_t y) {
     int32_t ones = 0, orv = 0, sum = 0;
 #pragma GCC unroll 9
     for (int k = 0; k <= 8; ++k) {
@@ -440,10 +436,76 @@ inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
         orv |= v;
         sum += v;
     }
-    rs.NbOnes = ones;
-    rs.NbCount = ones;
-    rs.NbOr = orv;
-    rs.NbSum = sum & 255;
+    return {ones, orv, sum & 255};
+}
+
+// The sample of every row 0..rowLimit of lattice column x, for a generation
+// in which nothing writes CellNow (unchecked scans only: every cell read
+// lies inside the planes). Each of the nine neighbours of consecutive rows
+// lies at consecutive bytes of its column, so sixteen rows are sampled at
+// once, a lane a row: ones counted by subtracting the lanes' equality masks,
+// the sum added in bytes (it wraps as the low byte does). At lattice steps
+// above 8 most rows would be sampled for nothing; there only the lattice's
+// rows are taken, one by one.
+inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t step) {
+    const PlaneByte* centre = s.now.cell(x, 0);
+    const PlaneByte* src[9];
+    for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
+    ColumnSample& c = s.column;
+    uint8_t *ones = c.ones.data(), *orv = c.orv.data(), *sum = c.sum.data();
+    auto oneRow = [&](int32_t y) {
+        uint32_t n = 0, o = 0, t = 0;
+        for (int k = 0; k <= 8; ++k) {
+            const uint32_t v = static_cast<uint8_t>(src[k][y]);
+            n += v == 1;
+            o |= v;
+            t += v;
+        }
+        ones[y] = static_cast<uint8_t>(n);
+        orv[y] = static_cast<uint8_t>(o);
+        sum[y] = static_cast<uint8_t>(t);
+    };
+    int32_t y = 0;
+    if (step > 8) {
+        for (; y <= rowLimit; y += step) oneRow(y);
+        return;
+    }
+#if defined(__GNUC__)
+    typedef uint8_t Lanes __attribute__((vector_size(16)));
+    const Lanes one = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // whole blocks only: a block's last row is a lattice row, so every byte
+    // read is a cell of the planes
+    for (; y + 15 <= rowLimit; y += 16) {
+        Lanes n = {}, o = {}, t = {};
+        for (int k = 0; k <= 8; ++k) {
+            Lanes v;
+            std::memcpy(&v, src[k] + y, sizeof v);
+            n -= reinterpret_cast<Lanes>(v == one); // -1 where the cell is 1
+            o |= v;
+            t += v;
+        }
+        std::memcpy(ones + y, &n, sizeof n);
+        std::memcpy(orv + y, &o, sizeof o);
+        std::memcpy(sum + y, &t, sizeof t);
+    }
+#endif
+    for (; y <= rowLimit; ++y) oneRow(y);
+}
+
+// 2. The sparse test (SparseTest) with the cell's sample of CellNow taken:
+// stores the sample in NbOnes, NbCount, NbOr and NbSum, forms SparseVal and
+// DrawMask, and tells whether the cell is updated this generation (true) or
+// takes the passive branch (false).
+template <bool F>
+[[gnu::always_inline]] inline bool SparseTestOf(CellScan<F>& s, int32_t x, int32_t y, NbSample sample) {
+    const Program& p = s.p;
+    const auto& f = p.Fine;
+    RunState& rs = s.rs;
+
+    rs.NbOnes = sample.ones;
+    rs.NbCount = sample.ones;
+    rs.NbOr = sample.orv;
+    rs.NbSum = sample.sum;
 
     // the same offsets in CellPrev, only the aggregate the variant needs
     const int32_t sel = f[307];
@@ -494,6 +556,13 @@ inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
     const int32_t r = modFast(rs.SparseVal, f[365]);
     const int32_t t = wrapSub(r, wrapMul(f[376], rs.OrxBase));
     return t >= 1 && rs.DrawMask != 0;
+}
+
+// 2. SparseTest: samples the custom neighbourhood of (x, y) and runs the
+// sparse test with it.
+template <bool F>
+inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
+    return SparseTestOf(s, x, y, gatherSample(s, x, y));
 }
 
 // 12. The passive branch: only CellNext at the cell may change.

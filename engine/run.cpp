@@ -201,10 +201,12 @@ void CellScanGeneration(Program& p, RunState& rs) {
            rowLimit + reach <= now.ymax();
     if (fast) {
         CellScan<true> s(p, rs, *rs.MemBmp);
-        ScanLattice(s, colLimit, rowLimit, step);
+        // the sample taken a column ahead only while CellNow holds still
+        if (nowWrittenByScan(p, rs, s.rules)) ScanLattice<true, false>(s, colLimit, rowLimit, step);
+        else ScanLattice<true, true>(s, colLimit, rowLimit, step);
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp);
-        ScanLattice(s, colLimit, rowLimit, step);
+        ScanLattice<false, false>(s, colLimit, rowLimit, step);
     }
 }
 
