@@ -254,6 +254,8 @@ std::vector<std::pair<int, int32_t>> slotFines(std::initializer_list<std::pair<i
 TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
     const std::string freak = "click chkFreak(0)\nclick chkFreak(4)\nclick chkFreak(7)\n";
     const std::string zones = "set chkNoDraw 1\n";
+    // the custom neighbourhood drawn: cells in other columns and rows
+    const std::string hood = draws({33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 59, 330});
     const std::string cell2 = "click chkCell(18)\nclick chkCell(20)\nclick chkCell(23)\nclick chkCell(26)\n";
     const ShortFormCase cases[] = {
         // no phase writes CellNow: the lattice steps over odd sizes
@@ -292,6 +294,17 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
         {"FreakSpread sample draws", 8, 211, 143, {}, named(1) + freak + sampleDraws(), {}, 5,
          "a0350891dacb0fc5\na0350891dacb0fc5\nc4d275b5d15c1fde\nf625cc4c74380256\n"
          "c7e084a05157eda5\nc7e084a05157eda5\n806737936b24186b\n(none)\nrun 0ee49e1f07468864\n"},
+        {"FreakSpread drawn neighbourhood zoom 1", 14, 211, 143, {{295, 1}}, named(1) + freak + hood + draws({139}),
+         {}, 5,
+         "4cbadec298a5d748\n4cbadec298a5d748\n6535c47104290ccf\n27c9aa95ecec3018\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n66632b3ce0f11445\n(none)\nrun 2709a343ff0e5d15\n"},
+        {"FreakSpread drawn neighbourhood patterns changed", 15, 199, 137, {}, named(3) + hood,
+         {{1, 139, 45}, {2, 139, 120}, {3, 139, 7}}, 6,
+         "0b896ee9d62f0117\n0b896ee9d62f0117\ne71da55a1a96466d\n0964b25ce101ac25\n"
+         "c41ea9d89af4eea5\nc41ea9d89af4eea5\n0ad56d2fa67d30bf\n(none)\nrun 390e747775b1a8a7\n"},
+        {"zones drawn neighbourhood", 16, 211, 143, {{82, 2}, {296, 3}, {103, 7}}, named(1) + zones + hood, {}, 5,
+         "57f49992063e49d0\n57f49992063e49d0\nc75102aaf61880c9\n812663b020e9d45c\n"
+         "a9524b0cb7f72108\nc7e084a05157eda5\n62f2f756f7aa3ecf\n(none)\nrun f0be758e0d7edf71\n"},
         {"FreakSpread pattern changed", 4, 211, 143, {{139, 100}}, named(1) + freak,
          {{1, 139, 10}, {2, 139, 140}, {3, 139, 0}}, 6,
          "ab96e67db422e348\nab96e67db422e348\n75cca8284e600cd9\n5c88c810fd28535c\n"
