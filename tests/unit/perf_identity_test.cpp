@@ -280,6 +280,15 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
         {"sample draws 211x143 zoom 1", 12, 211, 143, {{295, 1}}, named(1) + sampleDraws(), {}, 5,
          "bf1334d69e9a44cc\nbf1334d69e9a44cc\n42871a8786eaaa1a\n1de8b883dfb85407\n"
          "c7e084a05157eda5\nc7e084a05157eda5\n83450a86d486a7e9\n(none)\nrun 43bc154589f20ecf\n"},
+        {"sample variant 8 FreakSpread zoom 1", 3, 211, 143, {{295, 1}, {307, 8}}, named(1) + freak, {}, 5,
+         "ff22a78acc5c9f29\nff22a78acc5c9f29\n62606c0b644b20cf\n64a7ff89d4c5d4a8\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\na8f95e18745b5bcb\n(none)\nrun ed56d4a2c12a8bdf\n"},
+        {"sample variant 9 zones", 1, 211, 143, {{307, 9}, {82, 1}, {296, 3}, {103, 7}}, named(1) + zones, {}, 5,
+         "0ec00c6b7f8d4f44\n0ec00c6b7f8d4f44\nf3a99ba68cd199e6\needd967b410aff43\n"
+         "0ec00c6b7f8d4f44\nc7e084a05157eda5\ndeb234a0c2dc70c3\n(none)\nrun f26d0820e47a6c17\n"},
+        {"sample variant 10 zoom 3", 1, 211, 143, {{307, 10}, {295, 3}}, named(1), {{2, 307, 5}, {3, 307, 7}}, 6,
+         "50980636ddd72162\n50980636ddd72162\n6ceb15f65e58d50f\n8bd74d12c015049f\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nb514c9c000c62213\n(none)\nrun d6767c03b6b8dd2a\n"},
         {"zoom changed between generations", 1, 223, 151, {}, named(1),
          {{1, 295, 1}, {2, 295, 3}, {3, 295, 5}, {4, 295, 2}}, 6,
          "b2f70b1fe2464fe3\nb2f70b1fe2464fe3\ndf8e3e4432dfadf5\n8177a6f5dcebc11e\n"
