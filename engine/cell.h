@@ -99,6 +99,10 @@ struct CellScan {
     // cell, the same in all six planes (they share their bounds).
     ptrdiff_t nbStep[9] = {};
     ColumnSample column; // the sample taken ahead, where the scan takes it
+    // FreakSpread's second write of CellNow, in cells from the updated cell,
+    // where it can write one this generation (watchTarget)
+    bool watchTarget = false;
+    int32_t targetDx = 0, targetDy = 0;
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
@@ -107,6 +111,11 @@ struct CellScan {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
                 nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
+        if (rs.FreakCount > 0 && rules.freak.valid) {
+            watchTarget = true;
+            targetDx = wrapMul(rules.freak.tdx, rules.zoom);
+            targetDy = wrapMul(rules.freak.tdy, rules.zoom);
+        }
     }
 };
 
@@ -129,6 +138,12 @@ inline int64_t cellReach(const Program& p, const RunState& rs) {
     if (rs.FreakCount > 0) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.Fine[295])));
     return r;
 }
+
+// How a cell's sample of CellNow is taken: gathered at the cell (the checked
+// scan), taken ahead with its column (no phase writes CellNow), or taken
+// ahead and taken again for the rows whose neighbourhood a write of CellNow
+// changed (Watched).
+enum class Sampling { Gather, Ahead, Watched };
 
 // True when some phase may write CellNow in this generation: FreakSpread
 // (chkFreak boxes ticked), the frame edge on CellNow, and the zone and Cell2
@@ -174,38 +189,55 @@ template <bool F>
     PixelColour(s, x, y);
 }
 
-// One lattice cell; `Ahead`: its sample was taken with its column's.
-template <bool F, bool Ahead>
-[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
+// One lattice cell.
+template <bool F, Sampling How>
+[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
     OrxSlotFirst(s, x, y);
     NbSample sample;
-    if constexpr (Ahead) sample = s.column.at(y);
-    else sample = gatherSample(s, x, y);
+    if constexpr (How == Sampling::Gather) sample = gatherSample(s, x, y);
+    else sample = s.column.at(y);
+    // Watched: the cells of CellNow this cell may write, as they were, so
+    // that a change is found by comparing (an unchanged cell leaves every
+    // sample as it is)
+    [[maybe_unused]] uint8_t own = 0;
+    if constexpr (How == Sampling::Watched) own = s.now.get(x, y);
     if (SparseTestOf(s, x, y, sample)) {
         ++s.rs.UpdatedCells;
-        UpdatedCell(s, x, y);
+        if constexpr (How == Sampling::Watched) {
+            if (s.watchTarget) {
+                const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
+                const uint8_t target = s.now.get(tx, ty);
+                UpdatedCell(s, x, y);
+                if (s.now.get(tx, ty) != target) resampleColumn(s, x, tx, ty, rowLimit);
+            } else {
+                UpdatedCell(s, x, y);
+            }
+        } else {
+            UpdatedCell(s, x, y);
+        }
     } else {
         PassiveCellStep(s, x, y);
     }
     CellTail(s, x, y);
+    if constexpr (How == Sampling::Watched)
+        if (s.now.get(x, y) != own) resampleColumn(s, x, x, y, rowLimit);
     s.rs.RuleVal = 0;
 }
 
 // The lattice: columns x = 0, step, 2 step ... up to colLimit (outer loop),
 // rows likewise up to rowLimit. The caller reads the limits and the step
-// from the live parameters when the scan begins. With `Ahead` (only where
-// no phase writes CellNow this generation) each column's sample is taken
-// before its cells.
+// from the live parameters when the scan begins. Where the sample is taken
+// ahead (the unchecked scan), each column's is taken before its cells.
 //
 // The phases of every cell are inlined into the loop (flatten), those of an
 // updated cell into UpdatedCell.
-template <bool F, bool Ahead>
+template <bool F, Sampling How>
 [[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
     s.rs.UpdatedCells = 0;
-    if constexpr (Ahead) s.column.resize(rowLimit);
+    if constexpr (How != Sampling::Gather) s.column.resize(rowLimit);
     for (int32_t x = 0; x <= colLimit; x += step) {
-        if constexpr (Ahead) sampleColumn(s, x, rowLimit, step);
-        for (int32_t y = 0; y <= rowLimit; y += step) CellStep<F, Ahead>(s, x, y);
+        if constexpr (How != Sampling::Gather) sampleColumn(s, x, rowLimit, step);
+        for (int32_t y = 0; y <= rowLimit; y += step) CellStep<F, How>(s, x, y, rowLimit);
     }
 }
 
