@@ -66,7 +66,8 @@ private:
 // The sparse test's sample (the count of ones, the Or and the byte sum of
 // the nine cells of the custom neighbourhood in CellNow) of every row of one
 // lattice column, taken before the column is scanned (sampleColumn in
-// engine/phase_kernels.h) in generations where no phase writes CellNow.
+// engine/phase_kernels.h) by the unchecked scan; where a phase writes
+// CellNow, the rows a changed cell lies in are taken again (resampleColumn).
 struct NbSample {
     int32_t ones, orv, sum; // sum: the low byte
 };
@@ -148,8 +149,8 @@ enum class Sampling { Gather, Ahead, Watched };
 // True when some phase may write CellNow in this generation: FreakSpread
 // (chkFreak boxes ticked), the frame edge on CellNow, and the zone and Cell2
 // steps on CellNow (a zone mode of 1 or 2 in a scan whose tail runs them).
-// Otherwise CellNow holds still during the scan and its sample can be taken
-// ahead of the cells.
+// Otherwise CellNow holds still during the scan, and the sample taken ahead
+// needs no watching.
 inline bool nowWrittenByScan(const Program& p, const RunState& rs, const RulesFrame& fr) {
     if (rs.FreakCount > 0) return true;
     if (rs.chkFrameReal == 1 && !fr.frameSkip) return true;

@@ -454,9 +454,9 @@ template <bool F>
     c.sum[i] = static_cast<uint8_t>(t);
 }
 
-// The sample of every row 0..rowLimit of lattice column x, for a generation
-// in which nothing writes CellNow (unchecked scans only: every cell read
-// lies inside the planes). Each of the nine neighbours of consecutive rows
+// The sample of every row 0..rowLimit of lattice column x, taken before its
+// cells (unchecked scans only: every cell read lies inside the planes).
+// Each of the nine neighbours of consecutive rows
 // lies at consecutive bytes of its column, so sixteen rows are sampled at
 // once, a lane a row: ones counted by subtracting the lanes' equality masks,
 // the sum added in bytes (it wraps as the low byte does). At lattice steps
@@ -477,8 +477,8 @@ inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t
 #if defined(__GNUC__)
     typedef uint8_t Lanes __attribute__((vector_size(16)));
     const Lanes one = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    // whole blocks only: a block's last row is a lattice row, so every byte
-    // read is a cell of the planes
+    // whole blocks only: every row of a block lies in 0..rowLimit, so every
+    // byte read is a cell of the planes
     for (; y + 15 <= rowLimit; y += 16) {
         Lanes n = {}, o = {}, t = {};
         for (int k = 0; k <= 8; ++k) {
@@ -502,7 +502,8 @@ inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t
 // which is harmless), so that the column's sample stays what gathering at
 // each cell would give. Writes are rare next to the cells read, so the rows
 // are taken one by one.
-[[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t wx, int32_t wy, int32_t rowLimit) {
+[[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t wx, int32_t wy,
+                                             int32_t rowLimit) {
     const PlaneByte* centre = s.now.cell(x, 0);
     const PlaneByte* src[9];
     for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
