@@ -369,12 +369,12 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
          "c7e084a05157eda5\nc7e084a05157eda5\nc7551e89500db859\n(none)\nrun 8bd24fad019fc6dc\n"},
         // one slot of a group busy, the others running nothing; OrxSum weighted
         // into the rule values, so that every slot value counts
-        {"lone slot 60", 1, 211, 143, {{367, 7}, {111, 3}, {60, 12}}, named(1), {}, 4,
-         "4009e14eb91de98d\n4009e14eb91de98d\n4fd59f50dfdf0753\n475557d58a60ff41\n"
-         "c7e084a05157eda5\nc7e084a05157eda5\n2ef6d98a302da369\n(none)\nrun 751caee0759ddcde\n"},
-        {"lone slot 68", 1, 211, 143, {{367, 7}, {111, 3}, {68, 8}}, named(1), {}, 4,
-         "d8d3f6a0d4c473eb\nd8d3f6a0d4c473eb\n4c6e0e83b20fa026\n56dae448b3039397\n"
-         "c7e084a05157eda5\nc7e084a05157eda5\n6e24f40e244cf499\n(none)\nrun 76a6cc1631b5dfb0\n"},
+        {"lone slot 60", 1, 211, 143, {{367, 7}, {111, 3}, {121, 68}, {292, 68}, {60, 12}}, named(1), {}, 4,
+         "38231549a55e3ceb\n38231549a55e3ceb\n9754f86a8b98b18c\n88787d853414c3c0\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n7a83cc31eefef2b3\n(none)\nrun 751caee0759ddcde\n"},
+        {"lone slot 68", 1, 211, 143, {{367, 7}, {111, 3}, {61, 0}, {68, 8}}, named(1), {}, 4,
+         "44eaac7662df42d9\n44eaac7662df42d9\n79f0d6573fe696e2\n185d53eee7a00425\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\na158501a3dd6aa19\n(none)\nrun 76a6cc1631b5dfb0\n"},
         {"lone slot 86", 1, 211, 143, {{367, 7}, {111, 3}, {86, 9}}, named(1), {}, 4,
          "b5f83e44fab5415c\nb5f83e44fab5415c\nee4cdd52865a795b\n353c58b1b08c5127\n"
          "c7e084a05157eda5\nc7e084a05157eda5\n531cf4ab9772ca5b\n(none)\nrun 7a2edd231a3e9e7e\n"},
@@ -384,18 +384,18 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
         {"lone slot 88", 1, 211, 143, {{367, 7}, {111, 3}, {88, 14}}, named(1), {}, 4,
          "35b31ddca5d47f21\n35b31ddca5d47f21\n8693b1bdf050e14c\ned903d022f7bc5be\n"
          "c7e084a05157eda5\nc7e084a05157eda5\n10ba49565e6e401b\n(none)\nrun 7d555de165306306\n"},
-        {"lone slot 145", 1, 211, 143, {{367, 7}, {111, 3}, {145, 14}}, named(1), {}, 4,
-         "c7e084a05157eda5\nc7e084a05157eda5\n59451ef6ecde35a5\nd6c03f7d3f138508\n"
-         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\n(none)\nrun 238958eba83f52c9\n"},
-        {"lone slot 171", 1, 211, 143, {{367, 7}, {111, 3}, {171, 11}}, named(1), {}, 4,
-         "5d2ab386afe7d74d\n5d2ab386afe7d74d\n4ef5f87eed38dcef\n34828d9d366091db\n"
-         "c7e084a05157eda5\nc7e084a05157eda5\n59d83bc31f6a3105\n(none)\nrun ab1111a1f412b51d\n"},
+        {"lone slot 145", 1, 211, 143, {{367, 7}, {111, 3}, {121, 68}, {292, 68}, {145, 14}}, named(1), {}, 4,
+         "06f07f043aa3382d\n06f07f043aa3382d\nc8dbfea6c6b74303\naae6148205fe27fd\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nf287ca12d7ecc399\n(none)\nrun a2dd2a1e2ec9074f\n"},
+        {"lone slot 171", 1, 211, 143, {{367, 7}, {111, 3}, {61, 0}, {171, 11}}, named(1), {}, 4,
+         "05f8d41ba5027bf8\n05f8d41ba5027bf8\ne1cb8e4c256f9c7f\ne7e07f3592710a97\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nbf42d75aeaf20f25\n(none)\nrun ab1111a1f412b51d\n"},
         {"lone fold 284", 1, 211, 143, {{367, 7}, {111, 3}, {284, 20}}, named(1), {}, 4,
          "30b4d980e0dc87b4\n30b4d980e0dc87b4\n9c550497a81fcbdd\n4017f9cc9c5ca432\n"
          "c7e084a05157eda5\nc7e084a05157eda5\n1b2a8b19ca1f5289\n(none)\nrun 73ca01c12d04f6c8\n"},
-        {"lone slot 301", 1, 211, 143, {{367, 7}, {111, 3}, {301, 5}}, named(1), {}, 4,
-         "330847df192f556b\n330847df192f556b\n5fe92b3ec3ddbc4a\n3b5b6908898d5532\n"
-         "c7e084a05157eda5\nc7e084a05157eda5\n6ca147ffd02dacdf\n(none)\nrun 1fe1b2279233b71b\n"},
+        {"lone slot 301", 1, 211, 143, {{367, 7}, {111, 3}, {121, 68}, {292, 68}, {301, 5}}, named(1), {}, 4,
+         "89905f9484be5a16\n89905f9484be5a16\nd325249e654c2287\n9f1196858b9e6c0e\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n7ae2fb5898eabdd5\n(none)\nrun 1fe1b2279233b71b\n"},
         {"lone sign 283 after a kernel", 1, 211, 143, {{367, 7}, {111, 3}, {283, 5}}, named(1), {{1, 283, -1}}, 4,
          "ce9f596b4dfe34e9\nce9f596b4dfe34e9\n8e775eaaaed8fa9a\n999b67a4e8509bf8\n"
          "c7e084a05157eda5\nc7e084a05157eda5\nf6f0a64b83cd00b9\n(none)\nrun 59801115f494d3fe\n"},
