@@ -360,7 +360,8 @@ inline void OrxSignStep(const Program& p, const SlotRows& r, RunState& rs) {
 
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
-// value is reduced and signed again.
+// value is reduced and signed again. A group of slots that changes no value
+// this generation (SlotRows) is passed over as a whole.
 template <bool F>
 inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
@@ -383,28 +384,32 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
         return;
     }
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
-    // 5 and its fold 6
-    runSlot(h, r.r283, rs.OrxVal283);
-    rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
-    runFold(h, r.fold284, rs.OrxVal283);
-    // 7
-    runSlot(h, r.r285, rs.OrxVal285);
-    rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
+    // 5 and its fold 6, 7
+    if (r.busy5to7) {
+        runSlot(h, r.r283, rs.OrxVal283);
+        rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
+        runFold(h, r.fold284, rs.OrxVal283);
+        runSlot(h, r.r285, rs.OrxVal285);
+        rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
+    }
     // 8 .. 10
-    runSlot(h, r.r61, rs.OrxVal61);
-    runSlot(h, r.r171, rs.OrxVal171);
-    runSlot(h, r.r68, rs.OrxVal68);
+    if (r.busy8to10) {
+        runSlot(h, r.r61, rs.OrxVal61);
+        runSlot(h, r.r171, rs.OrxVal171);
+        runSlot(h, r.r68, rs.OrxVal68);
+    }
     // 11
     if (r.one359) rs.OrxVal359 = 1;
     else runSlot(h, r.r359, rs.OrxVal359);
     rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
-    // 12, 13 (signed)
-    runSlot(h, r.r60, rs.OrxVal60);
-    runSlot(h, r.r145, rs.OrxVal145);
-    // 14 .. 16
-    runSlot(h, r.r301, rs.OrxVal301);
-    runSlot(h, r.r121, rs.OrxVal121);
-    runSlot(h, r.r292, rs.OrxVal292);
+    // 12, 13 (signed), 14 .. 16
+    if (r.busy12to16) {
+        runSlot(h, r.r60, rs.OrxVal60);
+        runSlot(h, r.r145, rs.OrxVal145);
+        runSlot(h, r.r301, rs.OrxVal301);
+        runSlot(h, r.r121, rs.OrxVal121);
+        runSlot(h, r.r292, rs.OrxVal292);
+    }
     // 17 .. 19
     runSlot(h, r.r226, rs.OrxVal226);
     rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
@@ -412,9 +417,11 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
     runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
-    runSlot(h, r.r86, rs.OrxVal86);
-    runFold(h, r.fold87, rs.OrxVal86);
-    runSlot(h, r.r88, rs.OrxVal88);
+    if (r.busy20to22) {
+        runSlot(h, r.r86, rs.OrxVal86);
+        runFold(h, r.fold87, rs.OrxVal86);
+        runSlot(h, r.r88, rs.OrxVal88);
+    }
     // 23
     if (r.zero15) rs.OrxVal15 = 0;
     else runSlot(h, r.r15, rs.OrxVal15);
