@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/kernel_catalogue.h"
 #include "engine/phase_rules.h"
@@ -62,6 +63,28 @@ private:
     CellPlane* pl_;
 };
 
+// The sparse test's sample (the count of ones, the Or and the byte sum of
+// the nine cells of the custom neighbourhood in CellNow) of every row of one
+// lattice column, taken before the column is scanned (sampleColumn in
+// engine/phase_kernels.h) by the unchecked scan; where a phase writes
+// CellNow, the rows a changed cell lies in are taken again (resampleColumn).
+struct NbSample {
+    int32_t ones, orv, sum; // sum: the low byte
+};
+struct ColumnSample {
+    std::vector<uint8_t> ones, orv, sum; // by row y
+    NbSample at(int32_t y) const {
+        const size_t i = static_cast<size_t>(y);
+        return {ones[i], orv[i], sum[i]};
+    }
+    void resize(int32_t rowLimit) {
+        const size_t n = static_cast<size_t>(rowLimit) + 1;
+        ones.resize(n);
+        orv.resize(n);
+        sum.resize(n);
+    }
+};
+
 // Everything a generation's scan works on, taken afresh after each yield.
 template <bool Fast>
 struct CellScan {
@@ -76,6 +99,11 @@ struct CellScan {
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
     ptrdiff_t nbStep[9] = {};
+    ColumnSample column; // the sample taken ahead, where the scan takes it
+    // FreakSpread's second write of CellNow, in cells from the updated cell,
+    // where it can write one this generation (watchTarget)
+    bool watchTarget = false;
+    int32_t targetDx = 0, targetDy = 0;
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
@@ -84,6 +112,11 @@ struct CellScan {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
                 nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
+        if (rs.FreakCount > 0 && rules.freak.valid) {
+            watchTarget = true;
+            targetDx = wrapMul(rules.freak.tdx, rules.zoom);
+            targetDy = wrapMul(rules.freak.tdy, rules.zoom);
+        }
     }
 };
 
@@ -107,6 +140,25 @@ inline int64_t cellReach(const Program& p, const RunState& rs) {
     return r;
 }
 
+// How a cell's sample of CellNow is taken: gathered at the cell (the checked
+// scan), taken ahead with its column (no phase writes CellNow), or taken
+// ahead and taken again for the rows whose neighbourhood a write of CellNow
+// changed (Watched).
+enum class Sampling { Gather, Ahead, Watched };
+
+// True when some phase may write CellNow in this generation: FreakSpread
+// (chkFreak boxes ticked), the frame edge on CellNow, and the zone and Cell2
+// steps on CellNow (a zone mode of 1 or 2 in a scan whose tail runs them).
+// Otherwise CellNow holds still during the scan, and the sample taken ahead
+// needs no watching.
+inline bool nowWrittenByScan(const Program& p, const RunState& rs, const RulesFrame& fr) {
+    if (rs.FreakCount > 0) return true;
+    if (rs.chkFrameReal == 1 && !fr.frameSkip) return true;
+    const int32_t mode = p.Fine[82];
+    // chkNoDraw switches the tail on at the first cell
+    return (rs.SemiLoadOn != 0 || rs.chkNoDraw != 0) && (mode == 1 || mode == 2);
+}
+
 // ---- the per-cell phases, in the order the scan runs them ----------------------
 
 
@@ -121,39 +173,73 @@ namespace cx {
 
 // 13. The per-cell tail (CellTail, engine/phase_rules.h).
 
-// One lattice cell.
+// The phases of an updated cell, out of the lattice loop: the loop over the
+// mostly passive cells stays small, and in here the updated cell's values
+// get the registers. The phases are inlined into it (flatten): called one by
+// one, each would pass the cell's values through memory and pay its call.
 template <bool F>
-inline void CellStep(CellScan<F>& s, int32_t x, int32_t y) {
+[[gnu::noinline, gnu::flatten]] void UpdatedCell(CellScan<F>& s, int32_t x, int32_t y) {
+    OrxSlots(s, x, y);
+    MorphSelects(s, x, y);
+    RulePipeline(s, x, y);
+    MidiCounters(s, x, y);
+    CvonFactorStep(s, x, y);
+    WriteNextState(s, x, y);
+    FreakSpread(s, x, y);
+    FrameEdgeNow(s, x, y);
+    PixelColour(s, x, y);
+}
+
+// One lattice cell.
+template <bool F, Sampling How>
+[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
     OrxSlotFirst(s, x, y);
-    if (SparseTest(s, x, y)) {
+    NbSample sample;
+    if constexpr (How == Sampling::Gather) sample = gatherSample(s, x, y);
+    else sample = s.column.at(y);
+    // Watched: the cells of CellNow this cell may write, as they were, so
+    // that a change is found by comparing (an unchanged cell leaves every
+    // sample as it is)
+    [[maybe_unused]] uint8_t own = 0;
+    if constexpr (How == Sampling::Watched) own = s.now.get(x, y);
+    if (SparseTestOf(s, x, y, sample)) {
         ++s.rs.UpdatedCells;
-        OrxSlots(s, x, y);
-        MorphSelects(s, x, y);
-        RulePipeline(s, x, y);
-        MidiCounters(s, x, y);
-        CvonFactorStep(s, x, y);
-        WriteNextState(s, x, y);
-        FreakSpread(s, x, y);
-        FrameEdgeNow(s, x, y);
-        PixelColour(s, x, y);
+        if constexpr (How == Sampling::Watched) {
+            if (s.watchTarget) {
+                const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
+                const uint8_t target = s.now.get(tx, ty);
+                UpdatedCell(s, x, y);
+                if (s.now.get(tx, ty) != target) resampleColumn(s, x, tx, ty, rowLimit);
+            } else {
+                UpdatedCell(s, x, y);
+            }
+        } else {
+            UpdatedCell(s, x, y);
+        }
     } else {
         PassiveCellStep(s, x, y);
     }
     CellTail(s, x, y);
+    if constexpr (How == Sampling::Watched)
+        if (s.now.get(x, y) != own) resampleColumn(s, x, x, y, rowLimit);
     s.rs.RuleVal = 0;
 }
 
 // The lattice: columns x = 0, step, 2 step ... up to colLimit (outer loop),
 // rows likewise up to rowLimit. The caller reads the limits and the step
-// from the live parameters when the scan begins.
+// from the live parameters when the scan begins. Where the sample is taken
+// ahead (the unchecked scan), each column's is taken before its cells.
 //
-// Every phase is inlined into the scan (flatten): called one by one, each
-// phase passes the cell's values through memory and pays its call.
-template <bool F>
+// The phases of every cell are inlined into the loop (flatten), those of an
+// updated cell into UpdatedCell.
+template <bool F, Sampling How>
 [[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
     s.rs.UpdatedCells = 0;
-    for (int32_t x = 0; x <= colLimit; x += step)
-        for (int32_t y = 0; y <= rowLimit; y += step) CellStep(s, x, y);
+    if constexpr (How != Sampling::Gather) s.column.resize(rowLimit);
+    for (int32_t x = 0; x <= colLimit; x += step) {
+        if constexpr (How != Sampling::Gather) sampleColumn(s, x, rowLimit, step);
+        for (int32_t y = 0; y <= rowLimit; y += step) CellStep<F, How>(s, x, y, rowLimit);
+    }
 }
 
 } // namespace cx

@@ -201,10 +201,13 @@ void CellScanGeneration(Program& p, RunState& rs) {
            rowLimit + reach <= now.ymax();
     if (fast) {
         CellScan<true> s(p, rs, *rs.MemBmp);
-        ScanLattice(s, colLimit, rowLimit, step);
+        // the sample taken a column ahead, watched for writes of CellNow
+        // only where a phase can write it
+        if (nowWrittenByScan(p, rs, s.rules)) ScanLattice<true, Sampling::Watched>(s, colLimit, rowLimit, step);
+        else ScanLattice<true, Sampling::Ahead>(s, colLimit, rowLimit, step);
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp);
-        ScanLattice(s, colLimit, rowLimit, step);
+        ScanLattice<false, Sampling::Gather>(s, colLimit, rowLimit, step);
     }
 }
 

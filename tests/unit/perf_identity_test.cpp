@@ -454,3 +454,254 @@ TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
         else EXPECT_EQ(out, c.expected) << c.name;
     }
 }
+
+namespace {
+
+// A parameter set at the end of generation `gen`, as a handler in the yield
+// after it would: the following generations are scanned with it.
+struct LaterFine {
+    int gen;
+    int n;
+    int32_t v;
+};
+
+struct ScanFormCase {
+    const char* name;
+    uint64_t seed;
+    int w, h;
+    std::vector<std::pair<int, int32_t>> fines; // set after start-up
+    std::string settings;                        // driver lines after start-up
+    std::vector<LaterFine> later;                // set between generations
+    int gens;
+    const char* expected;
+};
+
+// The kernel slots' selectors and their post-steps' divisors, all set.
+std::vector<std::pair<int, int32_t>> slotFines(std::initializer_list<std::pair<int, int32_t>> rest) {
+    std::vector<std::pair<int, int32_t>> v = {{381, 4},   {17, 8},    {18, 93},   {32, 5},    {283, -12},
+                                              {284, 100}, {285, -9},  {61, 2},    {171, 20},  {68, 31},
+                                              {359, -17}, {60, 55},   {145, 66},  {301, 3},   {121, 2},
+                                              {292, 0},   {226, -40}, {227, 48},  {229, -73}, {86, 11},
+                                              {87, 136},  {88, 157},  {15, -26},  {174, 300}, {175, 256},
+                                              {224, 1000}, {225, -300}, {173, 257}, {228, -256}};
+    for (auto f : rest) v.push_back(f);
+    return v;
+}
+
+} // namespace
+
+// The per-generation short forms of the scan: generations with and without
+// writes of CellNow (FreakSpread, the frame edge on CellNow, the zone and
+// Cell2 steps on CellNow), switched on and off between generations; kernel
+// slots that run nothing and post-steps that leave their value or reduce it;
+// odd canvas sizes at several lattice steps; the checked scan near the plane
+// edge; runs that end in an error at the first cell and in a later
+// generation.
+TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
+    const std::string freak = "click chkFreak(0)\nclick chkFreak(4)\nclick chkFreak(7)\n";
+    const std::string zones = "set chkNoDraw 1\n";
+    // the custom neighbourhood drawn: cells in other columns and rows
+    const std::string hood = draws({33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 59, 330});
+    const std::string cell2 = "click chkCell(18)\nclick chkCell(20)\nclick chkCell(23)\nclick chkCell(26)\n";
+    const ScanFormCase cases[] = {
+        // no phase writes CellNow: the lattice steps over odd sizes
+        {"start-up 317x199 zoom 1", 1, 317, 199, {{295, 1}}, named(0), {}, 5,
+         "e38a65a87065532e\ne38a65a87065532e\n5c6b9f3b919565be\nd500b7ac8e633708\n"
+         "3e9308df372551a5\n3e9308df372551a5\n61aa6b252b99160f\n(none)\nrun 3e11a195dc6cb56b\n"},
+        {"start-up 317x199 zoom 2", 1, 317, 199, {}, named(0), {}, 5,
+         "33c96c9fd0108e5d\n33c96c9fd0108e5d\nae5bc85f69f15505\n8a5335b300b6cb85\n"
+         "3e9308df372551a5\n3e9308df372551a5\n3b2f071e7e8154b1\n(none)\nrun 7157386f38f9a643\n"},
+        {"start-up 301x173 zoom 3", 1, 301, 173, {{295, 3}}, named(0), {}, 5,
+         "d4ea58a97d04a0d5\nd4ea58a97d04a0d5\n3ee16cd9b786d2d5\n7d519ebe816026d5\n"
+         "37b7175af807bd75\n37b7175af807bd75\n49155619ee2c7995\n(none)\nrun 527e2d7e1f378bad\n"},
+        {"chkSeed1 301x173 zoom 4", 1, 301, 173, {{295, 4}}, named(1), {}, 5,
+         "984bcc99bfde89b5\n984bcc99bfde89b5\nb9a4c2263d39d675\n9a29676e2dee2335\n"
+         "37b7175af807bd75\n37b7175af807bd75\n69de923ec293a1fd\n(none)\nrun 252e64bdf6963115\n"},
+        {"chkSeed1 257x131 zoom 7", 1, 257, 131, {{295, 7}}, named(1), {}, 5,
+         "09e9f25d1c49ba51\n09e9f25d1c49ba51\n5c099bd18b0e9531\nc923d16d3680bdf5\n"
+         "71e66398cd6a2b85\n71e66398cd6a2b85\n9e6c9589d3c8ae21\n(none)\nrun 6e944cee0b371377\n"},
+        {"lblClear(31) 97x61 zoom 17", 1, 97, 61, {{295, 17}}, named(2), {}, 5,
+         "c9ba19443ea75355\nc9ba19443ea75355\nc9ba19443ea75355\nc9ba19443ea75355\n"
+         "c9ba19443ea75355\nc9ba19443ea75355\nc3daf4d1bc2288b5\n(none)\nrun 4e4ff4654c07f991\n"},
+        {"sample draws 211x143 zoom 1", 12, 211, 143, {{295, 1}}, named(1) + sampleDraws(), {}, 5,
+         "bf1334d69e9a44cc\nbf1334d69e9a44cc\n42871a8786eaaa1a\n1de8b883dfb85407\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n83450a86d486a7e9\n(none)\nrun 43bc154589f20ecf\n"},
+        {"sample variant 8 FreakSpread zoom 1", 3, 211, 143, {{295, 1}, {307, 8}}, named(1) + freak, {}, 5,
+         "ff22a78acc5c9f29\nff22a78acc5c9f29\n62606c0b644b20cf\n64a7ff89d4c5d4a8\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\na8f95e18745b5bcb\n(none)\nrun ed56d4a2c12a8bdf\n"},
+        {"sample variant 9 zones", 1, 211, 143, {{307, 9}, {82, 1}, {296, 3}, {103, 7}}, named(1) + zones, {}, 5,
+         "0ec00c6b7f8d4f44\n0ec00c6b7f8d4f44\nf3a99ba68cd199e6\needd967b410aff43\n"
+         "0ec00c6b7f8d4f44\nc7e084a05157eda5\ndeb234a0c2dc70c3\n(none)\nrun f26d0820e47a6c17\n"},
+        {"sample variant 10 zoom 3", 1, 211, 143, {{307, 10}, {295, 3}}, named(1), {{2, 307, 5}, {3, 307, 7}}, 6,
+         "50980636ddd72162\n50980636ddd72162\n6ceb15f65e58d50f\n8bd74d12c015049f\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nb514c9c000c62213\n(none)\nrun d6767c03b6b8dd2a\n"},
+        {"zoom changed between generations", 1, 223, 151, {}, named(1),
+         {{1, 295, 1}, {2, 295, 3}, {3, 295, 5}, {4, 295, 2}}, 6,
+         "b2f70b1fe2464fe3\nb2f70b1fe2464fe3\ndf8e3e4432dfadf5\n8177a6f5dcebc11e\n"
+         "ceb11e6de5556325\nceb11e6de5556325\nd70bd6dcdfead585\n(none)\nrun 20c07565282a8dc3\n"},
+        // phases that write CellNow, from the start or from a later generation
+        {"FreakSpread zoom 1", 3, 211, 143, {{295, 1}}, named(1) + freak, {}, 5,
+         "aebea91dce8cc739\naebea91dce8cc739\nf6c91a350bcc5952\nd029a18c1e587a5e\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n6c102d6d1068eb99\n(none)\nrun 0c62bf3c02a631db\n"},
+        {"FreakSpread zoom 3 patterns", 5, 211, 143, {{295, 3}}, named(1) + freak + draws({139, 118}), {}, 5,
+         "16c0da37a6b0b38d\nf3f4457c68199f7d\n9b3b0b7a46a137ef\n142e4c04446bbade\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n88781046e944516d\n(none)\nrun aec317d7810da841\n"},
+        {"FreakSpread sample draws", 8, 211, 143, {}, named(1) + freak + sampleDraws(), {}, 5,
+         "a0350891dacb0fc5\na0350891dacb0fc5\nc4d275b5d15c1fde\nf625cc4c74380256\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n806737936b24186b\n(none)\nrun 0ee49e1f07468864\n"},
+        {"FreakSpread drawn neighbourhood zoom 1", 14, 211, 143, {{295, 1}}, named(1) + freak + hood + draws({139}),
+         {}, 5,
+         "4cbadec298a5d748\n4cbadec298a5d748\n6535c47104290ccf\n27c9aa95ecec3018\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n66632b3ce0f11445\n(none)\nrun 2709a343ff0e5d15\n"},
+        {"FreakSpread drawn neighbourhood patterns changed", 15, 199, 137, {}, named(3) + hood,
+         {{1, 139, 45}, {2, 139, 120}, {3, 139, 7}}, 6,
+         "0b896ee9d62f0117\n0b896ee9d62f0117\ne71da55a1a96466d\n0964b25ce101ac25\n"
+         "c41ea9d89af4eea5\nc41ea9d89af4eea5\n0ad56d2fa67d30bf\n(none)\nrun 390e747775b1a8a7\n"},
+        {"zones drawn neighbourhood", 16, 211, 143, {{82, 2}, {296, 3}, {103, 7}}, named(1) + zones + hood, {}, 5,
+         "57f49992063e49d0\n57f49992063e49d0\nc75102aaf61880c9\n812663b020e9d45c\n"
+         "a9524b0cb7f72108\nc7e084a05157eda5\n62f2f756f7aa3ecf\n(none)\nrun f0be758e0d7edf71\n"},
+        {"FreakSpread pattern changed", 4, 211, 143, {{139, 100}}, named(1) + freak,
+         {{1, 139, 10}, {2, 139, 140}, {3, 139, 0}}, 6,
+         "ab96e67db422e348\nab96e67db422e348\n75cca8284e600cd9\n5c88c810fd28535c\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\naf90e005429089e3\n(none)\nrun 06290a3f61b95dbe\n"},
+        {"frame edge on CellNow", 1, 211, 143, {{304, 1}, {327, 77}}, named(1) + "set chkFrameReal 1\n", {}, 5,
+         "d69906abec7e9051\nd69906abec7e9051\n5ea938bd5c4bb668\n89c76b4b7074f11c\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n20ea3297edc724cf\n(none)\nrun 4ce5ba8ce8b86693\n"},
+        {"frame edge on CellNow zoom 1 sets", 2, 211, 143, {{295, 1}, {304, 9}, {302, 5}},
+         named(0) + "set chkFrameReal 1\n", {{1, 304, 0}, {2, 304, 13}, {3, 301, 1}}, 6,
+         "c7e084a05157eda5\nc7e084a05157eda5\nc7e084a05157eda5\nc7e084a05157eda5\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\n(none)\nrun a676f7468ec87047\n"},
+        {"zones on CellNow", 1, 211, 143, {{82, 1}, {296, 3}, {103, 7}, {71, 2}}, named(1) + zones, {}, 5,
+         "f70c1e09a86dc9a6\nf70c1e09a86dc9a6\n1837d136faca2255\n28c63b409b0a589c\n"
+         "f70c1e09a86dc9a6\nc7e084a05157eda5\n8af751897561bc33\n(none)\nrun 332a6c4f12191e9e\n"},
+        {"zones on both planes zoom 3", 1, 211, 143, {{82, 2}, {295, 3}, {296, 2}, {104, 3}}, named(3) + zones, {}, 5,
+         "4fed52fd7e3f3c8e\n4fed52fd7e3f3c8e\n4fed52fd7e3f3c8e\nabf342a44ac3d694\n"
+         "abf342a44ac3d694\nc7e084a05157eda5\n5567823293e164b5\n(none)\nrun d76964ed87e7d27f\n"},
+        {"Cell2 on CellNow", 2, 211, 143, {{82, 1}}, named(1) + zones + cell2, {}, 5,
+         "8c0b950696c1f9c4\n8c0b950696c1f9c4\n16148910f257a64a\nefa35965b286f12c\n"
+         "8c0b950696c1f9c4\nc7e084a05157eda5\n95b9ea6b465467ab\n(none)\nrun 91c006614010284c\n"},
+        {"zones switched on and off", 1, 211, 143, {{82, 0}, {296, 3}, {103, 7}}, named(1) + zones + cell2,
+         {{1, 82, 1}, {2, 82, 3}, {3, 82, 2}, {4, 82, 0}}, 6,
+         "9460d574435d4b65\n9460d574435d4b65\n9460d574435d4b65\n9460d574435d4b65\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\n(none)\nrun 322ce1271aa8ed4a\n"},
+        {"zones with the region plane", 6, 211, 143, {{82, 1}, {296, 3}, {103, 7}},
+         named(1) + zones + "set ChkOrxD 1\n", {}, 5,
+         "43f0af0246042683\n43f0af0246042683\n4ac5ba334b436485\n08d8d366fece8147\n"
+         "43f0af0246042683\n5852b68b3ea6ce47\n1a99900a9def6e8d\n(none)\nrun d80f1f430c6f2768\n"},
+        // kernel slots: every slot set, post-steps that leave or reduce their value
+        {"slots set, post-steps in range", 1, 211, 143, slotFines({}), named(1), {}, 5,
+         "62ce8080882e75bd\n62ce8080882e75bd\n7a383a5db169c40e\n6ca540819650cbe2\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n22515c55718a964b\n(none)\nrun 5baf095001dd85e9\n"},
+        {"slots set, small divisors", 1, 211, 143,
+         slotFines({{174, 7}, {175, -5}, {224, 2}, {225, 1}, {173, -1}, {228, 255}}), named(1), {}, 5,
+         "49770a3602e7e225\n49770a3602e7e225\n7bb44204e9169825\n8a215a915c5491d9\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n0f4d98dfc07cd411\n(none)\nrun 57ecd8837d4aea67\n"},
+        {"slots set, factor 1 and 0", 1, 211, 143,
+         slotFines({{283, 12}, {285, 0}, {359, 1}, {18, 1}, {15, 1}, {226, 40}, {227, -48}}), named(3), {}, 5,
+         "0130d5664107ca4e\n0130d5664107ca4e\n487505fe5bc6333c\n91dcaf10477d339c\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n6c66a65fda0794b5\n(none)\nrun 95c33af00b35cdb7\n"},
+        {"slots that run nothing", 1, 211, 143,
+         slotFines({{381, 68}, {17, 69}, {18, 0}, {32, 158}, {283, -68}, {284, 1}, {285, 69}, {61, 0},
+                    {171, -1}, {68, 200}, {359, 0}, {60, -3}, {145, 1}, {301, 2}, {121, 68}, {292, 159},
+                    {226, 0}, {227, 1}, {229, 69}, {86, 68}, {87, 0}, {88, -158}, {15, 0}}),
+         named(1), {}, 5,
+         "d7fc9bf970d1a8ac\nd7fc9bf970d1a8ac\n7de0a598c255a025\n6f0a57a907231931\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\ne194e3e1957164b1\n(none)\nrun 23e3e14df086d11f\n"},
+        {"slots stop running between generations", 1, 211, 143, slotFines({}), named(1),
+         {{1, 226, 68}, {1, 229, 0}, {1, 15, 69}, {1, 17, 1}, {2, 224, 3}, {2, 228, 5}, {3, 173, 2},
+          {3, 226, -40}, {4, 359, 68}, {4, 283, 0}},
+         6,
+         "d2effd462a43bc07\nd2effd462a43bc07\n661c4eff77059640\ncac3abdff5fe110a\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nc7551e89500db859\n(none)\nrun 8bd24fad019fc6dc\n"},
+        // one slot of a group busy, the others running nothing; OrxSum weighted
+        // into the rule values, so that every slot value counts
+        {"lone slot 60", 1, 211, 143, {{367, 7}, {111, 3}, {60, 12}}, named(1), {}, 4,
+         "4009e14eb91de98d\n4009e14eb91de98d\n4fd59f50dfdf0753\n475557d58a60ff41\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n2ef6d98a302da369\n(none)\nrun 751caee0759ddcde\n"},
+        {"lone slot 68", 1, 211, 143, {{367, 7}, {111, 3}, {68, 8}}, named(1), {}, 4,
+         "d8d3f6a0d4c473eb\nd8d3f6a0d4c473eb\n4c6e0e83b20fa026\n56dae448b3039397\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n6e24f40e244cf499\n(none)\nrun 76a6cc1631b5dfb0\n"},
+        {"lone slot 86", 1, 211, 143, {{367, 7}, {111, 3}, {86, 9}}, named(1), {}, 4,
+         "b5f83e44fab5415c\nb5f83e44fab5415c\nee4cdd52865a795b\n353c58b1b08c5127\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n531cf4ab9772ca5b\n(none)\nrun 7a2edd231a3e9e7e\n"},
+        {"lone fold 87", 1, 211, 143, {{367, 7}, {111, 3}, {87, 7}}, named(1), {}, 4,
+         "7c601392c4144cde\n7c601392c4144cde\n7d102bb26797f0dd\n96a9cc2d7321e0a5\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nfe9401085928858d\n(none)\nrun 202cb61fdb62deab\n"},
+        {"lone slot 88", 1, 211, 143, {{367, 7}, {111, 3}, {88, 14}}, named(1), {}, 4,
+         "35b31ddca5d47f21\n35b31ddca5d47f21\n8693b1bdf050e14c\ned903d022f7bc5be\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n10ba49565e6e401b\n(none)\nrun 7d555de165306306\n"},
+        {"lone slot 145", 1, 211, 143, {{367, 7}, {111, 3}, {145, 14}}, named(1), {}, 4,
+         "c7e084a05157eda5\nc7e084a05157eda5\n59451ef6ecde35a5\nd6c03f7d3f138508\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\n(none)\nrun 238958eba83f52c9\n"},
+        {"lone slot 171", 1, 211, 143, {{367, 7}, {111, 3}, {171, 11}}, named(1), {}, 4,
+         "5d2ab386afe7d74d\n5d2ab386afe7d74d\n4ef5f87eed38dcef\n34828d9d366091db\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n59d83bc31f6a3105\n(none)\nrun ab1111a1f412b51d\n"},
+        {"lone fold 284", 1, 211, 143, {{367, 7}, {111, 3}, {284, 20}}, named(1), {}, 4,
+         "30b4d980e0dc87b4\n30b4d980e0dc87b4\n9c550497a81fcbdd\n4017f9cc9c5ca432\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n1b2a8b19ca1f5289\n(none)\nrun 73ca01c12d04f6c8\n"},
+        {"lone slot 301", 1, 211, 143, {{367, 7}, {111, 3}, {301, 5}}, named(1), {}, 4,
+         "330847df192f556b\n330847df192f556b\n5fe92b3ec3ddbc4a\n3b5b6908898d5532\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n6ca147ffd02dacdf\n(none)\nrun 1fe1b2279233b71b\n"},
+        {"lone sign 283 after a kernel", 1, 211, 143, {{367, 7}, {111, 3}, {283, 5}}, named(1), {{1, 283, -1}}, 4,
+         "ce9f596b4dfe34e9\nce9f596b4dfe34e9\n8e775eaaaed8fa9a\n999b67a4e8509bf8\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\nf6f0a64b83cd00b9\n(none)\nrun 59801115f494d3fe\n"},
+        {"lone sign 285 zero after a kernel", 1, 211, 143, {{367, 7}, {111, 3}, {285, 14}}, named(1),
+         {{1, 285, 0}}, 4,
+         "51bd04c0f3d112c1\n51bd04c0f3d112c1\n86bdf2efa2a7d55c\ned903d022f7bc5be\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n2d18a5eb69633d65\n(none)\nrun 2e8d4f74a3c6d95e\n"},
+        {"slots zoom 1 chkOrxx", 9, 211, 143, slotFines({{295, 1}}), named(1) + "set chkOrxx 1\n", {}, 5,
+         "d07f8cb2f3c33591\nd07f8cb2f3c33591\n64285ed6bf314c37\n1527a011e52fa54d\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n1292844b6d72e8f7\n(none)\nrun 5180b2a87acbdec7\n"},
+        {"slots drawn with FreakSpread", 7, 211, 143, {{295, 1}}, named(1) + freak + slotDraws(), {}, 5,
+         "e040a671aca50fc5\ne040a671aca50fc5\n8177df9826713e76\n13b8ab9548721a6e\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n85f296e863178d11\n(none)\nrun 4c9f81445a08d599\n"},
+        // the checked scan: reaches past the plane's margin
+        {"checked zoom 181 start-up", 1, 331, 211, {{295, 181}}, named(0), {}, 4,
+         "faf2ba6e8ad69ee5\nfaf2ba6e8ad69ee5\nfaf2ba6e8ad69ee5\nfaf2ba6e8ad69ee5\n"
+         "faf2ba6e8ad69ee5\nfaf2ba6e8ad69ee5\ncb6308786ffd44f5\n(none)\nrun 5c0e778848152967\n"},
+        {"checked morph distance", 1, 211, 143, {{316, 8}, {317, 100}}, named(1), {}, 4,
+         "1fbf83819cab5749\n1fbf83819cab5749\n26148e6d1038d5e0\n29c5e87fdbdcd67b\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n8ff1b57b9b6afca9\n(none)\nrun c13346492617ce99\n"},
+        {"checked FreakSpread zoom 185", 3, 211, 143, {{295, 185}}, named(1) + freak, {}, 4,
+         "c7e084a05157eda5\nc7e084a05157eda5\nc7e084a05157eda5\nc7e084a05157eda5\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\n(none)\nrun 91c253383036e551\n"},
+        {"checked from a later generation", 1, 211, 143, {}, named(1), {{1, 295, 185}, {3, 295, 2}}, 5,
+         "98a730fb8c427e66\n98a730fb8c427e66\n400193787da5b73f\n400193787da5b73f\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n8bad91a083d347db\n(none)\nrun de16d11391d1c3c3\n"},
+        // errors at the first cell and in a later generation
+        {"div zero sparse test gen 0", 1, 211, 143, {{365, 0}}, named(0), {}, 5,
+         "a0c52f6830a0da24\nc7e084a05157eda5\nc7e084a05157eda5\nc7e084a05157eda5\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\nDivision by zero\nrun cbf29ce484222325\n"},
+        {"div zero slot post-step gen 0", 1, 211, 143, slotFines({{175, 0}}), named(1), {}, 5,
+         "539ffa6636ef3c7c\nc7e084a05157eda5\nc7e084a05157eda5\nc7e084a05157eda5\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\nDivision by zero\nrun cbf29ce484222325\n"},
+        {"div zero slot post-step gen 3", 1, 211, 143, slotFines({}), named(1), {{2, 224, 0}}, 6,
+         "6ca540819650cbe2\n6ca540819650cbe2\n9c24371e55f6ca8c\n098adf192baeca36\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\nDivision by zero\nrun 866a7b1a28331577\n"},
+        {"div zero sparse test gen 2 zones", 1, 211, 143, {{82, 1}, {296, 3}}, named(1) + zones, {{1, 365, 0}}, 5,
+         "eed88b2b1daf27ae\need88b2b1daf27ae\na79f790c53d772b4\n450e3fcf1b18f591\n"
+         "eed88b2b1daf27ae\nc7e084a05157eda5\n5567823293e164b5\nDivision by zero\nrun 8d4275889ef741d8\n"},
+        {"div zero sign step gen 2 freak", 3, 211, 143, slotFines({}), named(1) + freak, {{1, 228, 0}}, 5,
+         "601a79687c008a75\n601a79687c008a75\n5c1fecdc0e9ab556\nf6448006f4c65198\n"
+         "c7e084a05157eda5\nc7e084a05157eda5\n5567823293e164b5\nDivision by zero\nrun 28efb85316197c92\n"},
+    };
+    const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
+    for (const ScanFormCase& c : cases) {
+        Driver d(DriverOptions{"", c.seed, c.w, c.h});
+        d.run("load\n");
+        for (auto [n, v] : c.fines) d.program().setFine(n, v);
+        d.run(c.settings);
+        Fnv run;
+        d.program().onGenerationEnd = [&run, &c](Program& p, const RunState& rs) {
+            addRunValues(run, rs);
+            for (const LaterFine& l : c.later)
+                if (l.gen == rs.Gen) p.setFine(l.n, l.v);
+        };
+        std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "run %016llx\n", static_cast<unsigned long long>(run.h));
+        out += buf;
+        if (record) std::cout << "CASE " << c.name << "\n" << out;
+        else EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
