@@ -656,10 +656,14 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         // 1. the Main write, or the MainH write
         if (fr.Cell.hits(residue)) {
             const int32_t dividend = wrapAbs(mul(rs.CvonFactor, val));
-            const int32_t d = fr.mainDivFixed ? fr.mainDiv[cA]
-                                              : add(fr.mainMixMod.mod(wrapAbs(rs.RuleMix)), wrapAbs(rs.OrxVal145),
-                                                    mul(cA, F[293]), F[69]);
-            next.set(imod(dividend, d));
+            if (fr.mainDivSafe) {
+                next.set(dividend % fr.mainDiv[cA]);
+            } else {
+                const int32_t d = fr.mainDivFixed ? fr.mainDiv[cA]
+                                                  : add(fr.mainMixMod.mod(wrapAbs(rs.RuleMix)),
+                                                        wrapAbs(rs.OrxVal145), mul(cA, F[293]), F[69]);
+                next.set(imod(dividend, d));
+            }
         } else if (rs.chkMainH == 1) {
             const int32_t dividend = wrapAbs(add(mul(rs.CvonFactor, val), F[329]));
             const int32_t m = fr.mainHMixMod.mod(wrapAbs(rs.RuleMix));

@@ -200,7 +200,11 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
         mainDivFixed = F[211] == 1 && rs.chkOrxx == 0 && catalogueRow(F[145]) == NoRow;
         if (mainDivFixed) {
             const int32_t fixedPart = wrapAdd(wrapAbs(rs.OrxVal145), F[69]);
-            for (int32_t c = 0; c < 256; ++c) mainDiv[c] = wrapAdd(fixedPart, wrapMul(c, F[293]));
+            mainDivSafe = true;
+            for (int32_t c = 0; c < 256; ++c) {
+                mainDiv[c] = wrapAdd(fixedPart, wrapMul(c, F[293]));
+                mainDivSafe = mainDivSafe && mainDiv[c] != 0 && mainDiv[c] != -1;
+            }
         }
     }
     {

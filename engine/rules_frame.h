@@ -180,6 +180,7 @@ struct RulesFrame {
     // (0, and it cannot raise) and no kernel slot writes OrxVal145.
     bool mainDivFixed = false;
     int32_t mainDiv[256] = {};
+    bool mainDivSafe = false; // and no entry is 0 or -1: the remainder cannot raise
     // The life groups (survival, birth, rebirth, death) whose test can hit
     // or raise: the divisor can raise, or an entry lies within its range.
     bool lifeTest[4] = {true, true, true, true};
