@@ -605,6 +605,39 @@ inline int32_t frameValue(const RulesFrame& fr, const int32_t* F, const RunState
 
 } // namespace rules
 
+namespace rules {
+
+// CellNext's byte of the updated cell while the writers run. The unchecked
+// scan keeps it in a register and stores it once the writers end, or when
+// one of them raises, so that the error leaves the earlier writes in the
+// plane. The checked scan reads and writes the plane at each step: its cell
+// may lie outside, where a read gives 0 and a write is dropped.
+template <bool Fst, class Plane>
+class HeldNext {
+public:
+    HeldNext(const Plane& pl, int32_t x, int32_t y) : pl_(pl), x_(x), y_(y) {
+        if constexpr (Fst) v_ = pl.get(x, y);
+    }
+    int32_t get() const {
+        if constexpr (Fst) return v_;
+        else return pl_.get(x_, y_);
+    }
+    void set(int32_t v) {
+        if constexpr (Fst) v_ = static_cast<uint8_t>(v);
+        else pl_.set(x_, y_, v);
+    }
+    void store() const {
+        if constexpr (Fst) pl_.set(x_, y_, v_);
+    }
+
+private:
+    const Plane& pl_;
+    int32_t x_, y_;
+    int32_t v_ = 0;
+};
+
+} // namespace rules
+
 // 8. The next-state writers on CellNext, in order; a later write replaces an
 // earlier one, the last two modify the value already there.
 template <bool Fst>
@@ -618,79 +651,93 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t residue = res9(val);
     rs.RuleResidue = residue;
     const int32_t cA = s.now.get(x, y);
-
-    // 1. the Main write, or the MainH write
-    if (fr.Cell.hits(residue)) {
-        const int32_t dividend = wrapAbs(mul(rs.CvonFactor, val));
-        const int32_t m = fr.mainMixMod.mod(wrapAbs(rs.RuleMix));
-        s.next.set(x, y, imod(dividend, add(m, wrapAbs(rs.OrxVal145), mul(cA, F[293]), F[69])));
-    } else if (rs.chkMainH == 1) {
-        const int32_t dividend = wrapAbs(add(mul(rs.CvonFactor, val), F[329]));
-        const int32_t m = fr.mainHMixMod.mod(wrapAbs(rs.RuleMix));
-        s.next.set(x, y, imod(dividend, add(m, wrapAbs(rs.OrxVal60), mul(cA, F[98]), F[137])));
-    }
-
-    // 2. the life rules: groups 0 survival, 1 birth, 2 rebirth, 3 death
-    if (rs.LifeRulesOn) {
-        static constexpr int kLifeXor[4] = {374, 375, 380, 391};
-        const RuleSet* const sets[4] = {&fr.Survival, &fr.Birth, &fr.ReBirth, &fr.Death};
-        const Table<int32_t, 0, 8>* const mixes[4] = {&p.SurviveMix, &p.BirthMix, &p.ReBirthMix, &p.DeathMix};
-        auto write = [&](int g, int32_t mixIndex) {
-            s.next.set(x, y, add(wrapAbs((*mixes[g])[mixIndex]), rs.OrxVal171));
-        };
-        const int32_t lifeSwitch = F[383];
-        if (lifeSwitch != 0) {
-            const int32_t v = absMod(rs.OrxVal61 ^ lifeSwitch ^ val, 13);
-            if (v >= 1 && v <= 12) {
-                const int g = (v - 1) % 4;
-                if (sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
-                    write(g, fr.mixIndexMod.mod(wrapAbs(lifeSwitch ^ val)));
+    HeldNext<Fst, decltype(s.next)> next(s.next, x, y);
+    try {
+        // 1. the Main write, or the MainH write
+        if (fr.Cell.hits(residue)) {
+            const int32_t dividend = wrapAbs(mul(rs.CvonFactor, val));
+            if (fr.mainDivSafe) {
+                next.set(dividend % fr.mainDiv[cA]);
+            } else {
+                const int32_t d = fr.mainDivFixed ? fr.mainDiv[cA]
+                                                  : add(fr.mainMixMod.mod(wrapAbs(rs.RuleMix)),
+                                                        wrapAbs(rs.OrxVal145), mul(cA, F[293]), F[69]);
+                next.set(imod(dividend, d));
             }
-        } else {
-            const int32_t sel = rs.OrxVal61;
-            const int first = sel == 0 ? 1 : sel == 1 ? 0 : sel == 2 ? 2 : -1;
-            if (first >= 0 && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
-                write(first, fr.mixIndexMod.mod(wrapAbs(val)));
-            if (sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val)))) write(3, fr.mixIndexMod.mod(wrapAbs(val)));
+        } else if (rs.chkMainH == 1) {
+            const int32_t dividend = wrapAbs(add(mul(rs.CvonFactor, val), F[329]));
+            const int32_t m = fr.mainHMixMod.mod(wrapAbs(rs.RuleMix));
+            next.set(imod(dividend, add(m, wrapAbs(rs.OrxVal60), mul(cA, F[98]), F[137])));
         }
-    }
 
-    // 3. Spark and Itemp2
-    if (rs.chkStand == 1) {
-        if (fr.Spark.hits(residue)) s.next.set(x, y, add(wrapAbs(F[100]), fr.sparkMixMod.mod(rs.RuleMix)));
-        if (fr.Itemp2.hits(residue)) s.next.set(x, y, add(fr.sparkMixMod.mod(rs.RuleMix), F[94]));
-    } else if (rs.chkStand == 0) {
-        auto spark = [&] {
-            const int32_t c = s.next.get(x, y);
-            const int32_t m = fr.sparkMixMod.mod(rs.RuleMix);
-            s.next.set(x, y, absMod(add(m, F[100] ^ c), add(cA, F[94])));
-        };
-        if (fr.Spark.hits(residue)) spark();
-        if (fr.Itemp2.hits(residue)) spark();
-    }
+        // 2. the life rules: groups 0 survival, 1 birth, 2 rebirth, 3 death;
+        // a group whose test can neither hit nor raise is passed over
+        if (rs.LifeRulesOn && fr.lifeAny) {
+            static constexpr int kLifeXor[4] = {374, 375, 380, 391};
+            const RuleSet* const sets[4] = {&fr.Survival, &fr.Birth, &fr.ReBirth, &fr.Death};
+            const Table<int32_t, 0, 8>* const mixes[4] = {&p.SurviveMix, &p.BirthMix, &p.ReBirthMix, &p.DeathMix};
+            auto write = [&](int g, int32_t mixIndex) { next.set(add(wrapAbs((*mixes[g])[mixIndex]), rs.OrxVal171)); };
+            const int32_t lifeSwitch = F[383];
+            if (lifeSwitch != 0) {
+                const int32_t v = absMod(rs.OrxVal61 ^ lifeSwitch ^ val, 13);
+                if (v >= 1 && v <= 12) {
+                    const int g = (v - 1) % 4;
+                    if (fr.lifeTest[g] && sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
+                        write(g, fr.mixIndexMod.mod(wrapAbs(lifeSwitch ^ val)));
+                }
+            } else {
+                const int32_t sel = rs.OrxVal61;
+                const int first = sel == 0 ? 1 : sel == 1 ? 0 : sel == 2 ? 2 : -1;
+                if (first >= 0 && fr.lifeTest[first] && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
+                    write(first, fr.mixIndexMod.mod(wrapAbs(val)));
+                if (fr.lifeTest[3] && sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val))))
+                    write(3, fr.mixIndexMod.mod(wrapAbs(val)));
+            }
+        }
 
-    // 4. and 5. the Cell3 and Xtra2 writes
-    if (fr.Cell3.hits(residue)) s.next.set(x, y, wrapAbs(rs.OrxVal121));
-    if (fr.Xtra2.hits(residue)) s.next.set(x, y, s.next.get(x, y) ^ wrapAbs(rs.OrxVal292));
+        // 3. Spark and Itemp2, where a residue can hit either
+        if (fr.sparkAny) {
+            if (rs.chkStand == 1) {
+                if (fr.Spark.hits(residue)) next.set(add(wrapAbs(F[100]), fr.sparkMixMod.mod(rs.RuleMix)));
+                if (fr.Itemp2.hits(residue)) next.set(add(fr.sparkMixMod.mod(rs.RuleMix), F[94]));
+            } else if (rs.chkStand == 0) {
+                auto spark = [&] {
+                    const int32_t c = next.get();
+                    const int32_t m = fr.sparkMixMod.mod(rs.RuleMix);
+                    next.set(absMod(add(m, F[100] ^ c), add(cA, F[94])));
+                };
+                if (fr.Spark.hits(residue)) spark();
+                if (fr.Itemp2.hits(residue)) spark();
+            }
+        }
 
-    // 6. the frame write on CellNext
-    if (!fr.frameSkip) {
-        frameEdge(fr, rs, x, y);
-        if (rs.FrameEdgeHit) s.next.set(x, y, frameValue(fr, F, rs));
-    }
+        // 4. and 5. the Cell3 and Xtra2 writes
+        if (fr.Cell3.hits(residue)) next.set(wrapAbs(rs.OrxVal121));
+        if (fr.Xtra2.hits(residue)) next.set(next.get() ^ wrapAbs(rs.OrxVal292));
 
-    // 7. the Al count
-    if (rs.chkAl == 1) {
-        int32_t n = 0;
-        for (int k = 0; k <= 8; ++k)
-            if (p.AlGreen[k] == 1 && neighbour(s, s.now, x, y, k) == 1) ++n;
-        const int32_t c = s.next.get(x, y);
-        s.next.set(x, y, add(c, c & fr.alMod.mod(n)));
+        // 6. the frame write on CellNext
+        if (!fr.frameSkip) {
+            frameEdge(fr, rs, x, y);
+            if (rs.FrameEdgeHit) next.set(frameValue(fr, F, rs));
+        }
+
+        // 7. the Al count
+        if (rs.chkAl == 1) {
+            int32_t n = 0;
+            for (int k = 0; k <= 8; ++k)
+                if (p.AlGreen[k] == 1 && neighbour(s, s.now, x, y, k) == 1) ++n;
+            const int32_t c = next.get();
+            next.set(add(c, c & fr.alMod.mod(n)));
+        }
+    } catch (...) {
+        next.store();
+        throw;
     }
 
     // 8. the sparse mask
-    const int32_t c = s.next.get(x, y);
-    s.next.set(x, y, add(c, c & rs.SparseMask));
+    const int32_t c = next.get();
+    next.set(add(c, c & rs.SparseMask));
+    next.store();
 }
 
 // 9. FreakSpread: for the residues of the ticked chkFreak boxes, age the

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/kernel_catalogue.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
 #include "program/program.h"
@@ -194,6 +195,38 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     }
 
     finalRemZero = F[214] == 1;
+
+    {
+        mainDivFixed = F[211] == 1 && rs.chkOrxx == 0 && catalogueRow(F[145]) == NoRow;
+        if (mainDivFixed) {
+            const int32_t fixedPart = wrapAdd(wrapAbs(rs.OrxVal145), F[69]);
+            mainDivSafe = true;
+            for (int32_t c = 0; c < 256; ++c) {
+                mainDiv[c] = wrapAdd(fixedPart, wrapMul(c, F[293]));
+                mainDivSafe = mainDivSafe && mainDiv[c] != 0 && mainDiv[c] != -1;
+            }
+        }
+    }
+    {
+        // a remainder of a magnitude by |d| lies in (-|d|, |d|)
+        const Table<int32_t, 0, 8>* const tabs[4] = {&p.SurvivalTab, &p.BirthTab, &p.ReBirthTab, &p.DeathTab};
+        lifeAny = false;
+        for (int g = 0; g < 4; ++g) {
+            const int64_t u = lifeMod[g].magnitude();
+            bool reach = lifeMod[g].canRaise();
+            for (int32_t v : *tabs[g]) reach = reach || (v > -u && v < u);
+            lifeTest[g] = reach;
+            lifeAny = lifeAny || reach;
+        }
+    }
+    {
+        auto residueIn = [](const Table<int32_t, 0, 8>& t) {
+            for (int32_t v : t)
+                if ((v >= 0 && v <= 8) || v == -2) return true;
+            return false;
+        };
+        sparkAny = residueIn(p.SparkTab) || residueIn(p.Itemp2Tab);
+    }
 
     freak = freakPattern(F[139]);
     zoom = F[295];

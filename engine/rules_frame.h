@@ -175,6 +175,20 @@ struct RulesFrame {
     // The final combination's remainder is by 1: always 0.
     bool finalRemZero = false;
 
+    // The Main write's divisor by cell value, where its other parts are
+    // fixed for the generation (mainDivFixed): RuleMix's share is taken by 1
+    // (0, and it cannot raise) and no kernel slot writes OrxVal145.
+    bool mainDivFixed = false;
+    int32_t mainDiv[256] = {};
+    bool mainDivSafe = false; // and no entry is 0 or -1: the remainder cannot raise
+    // The life groups (survival, birth, rebirth, death) whose test can hit
+    // or raise: the divisor can raise, or an entry lies within its range.
+    bool lifeTest[4] = {true, true, true, true};
+    bool lifeAny = true;
+    // Spark or Itemp2 can hit a residue (0..8, or -2 for the most negative
+    // value).
+    bool sparkAny = true;
+
     // FreakSpread: the chosen pattern and the pitch it is scaled by.
     FreakMove freak;
     int32_t zoom = 0;
