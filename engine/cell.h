@@ -99,6 +99,8 @@ struct CellScan {
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
     ptrdiff_t nbStep[9] = {};
+    // and those of the ordinary neighbours whose flag is on (RulesFrame::nbOn)
+    ptrdiff_t nbOnStep[8] = {};
     ColumnSample column; // the sample taken ahead, where the scan takes it
     // FreakSpread's second write of CellNow, in cells from the updated cell,
     // where it can write one this generation (watchTarget)
@@ -112,6 +114,8 @@ struct CellScan {
         if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
                 nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
+        if constexpr (Fast)
+            for (int i = 0; i < rules.nbOnCount; ++i) nbOnStep[i] = nbStep[rules.nbOn[i]];
         if (rs.FreakCount > 0 && rules.freak.valid) {
             watchTarget = true;
             targetDx = wrapMul(rules.freak.tdx, rules.zoom);

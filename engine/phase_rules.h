@@ -167,41 +167,75 @@ struct NbHash {
     }
 
     // The number of ordinary neighbours that hit, in a generation in which
-    // no hit test can raise (hitsCounted). The tests read neither the value
-    // nor the counter, so all of them can run before the first hash; counted
-    // without a branch, as hits fall on the neighbours at random.
-    template <class Nb>
-    [[gnu::always_inline]] int countHits(Nb nb) const {
+    // no hit test can raise (hitsCounted); onByte(i) is the byte of the i-th
+    // neighbour whose flag is on. The tests read neither the value nor the
+    // counter, so all of them can run before the first hash; counted without
+    // a branch, as hits fall on the neighbours at random.
+    template <class OnByte>
+    [[gnu::always_inline]] int countHits(OnByte onByte) const {
         const ConstDiv& d = *c.nbTestMod;
         const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
-        auto value = [&](int32_t b) { return wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b])); };
+        const int count = fr.nbOnCount;
         int n = 0;
-        for (int i = 0; i < fr.nbOnCount; ++i) n += d.modNoCheck(value(nb(fr.nbOn[i]))) == target;
+        // (b And mask) lies in 0..255 for every byte b, and b Mod HitValueMod
+        // in 0..b: with x and the offset not negative and far enough below
+        // the largest value, every test value is a sum of positive terms
+        // below 2^31, its own absolute value, and its remainder needs no sign
+        if (x >= 0 && offset >= 0 && static_cast<int64_t>(x) + offset <= INT32_MAX - 510) {
+            // a remainder here is never negative, so a negative target never hits
+            const uint32_t ut = static_cast<uint32_t>(target), um = static_cast<uint32_t>(mask),
+                           ux = static_cast<uint32_t>(x), uo = static_cast<uint32_t>(offset);
+            auto hit = [&](int i) {
+                const uint32_t b = onByte(i);
+                return d.remainderOf(((b & um) ^ ux) + uo + static_cast<uint32_t>(fr.hitValueRem[b])) == ut;
+            };
+            if (count == 8) {
+#pragma GCC unroll 8
+                for (int i = 0; i < 8; ++i) n += hit(i);
+            } else {
+                for (int i = 0; i < count; ++i) n += hit(i);
+            }
+            return n;
+        }
+        auto value = [&](int32_t b) { return wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b])); };
+        for (int i = 0; i < count; ++i) n += d.modNoCheck(value(onByte(i))) == target;
         return n;
     }
 
     // n ordinary hits in a generation of the folded form (hashFolded): each
     // sets the value to (value + k) Mod m, k the score plus the fixed weight,
     // m the positive hash divisor, and advances the counter. After the first
-    // hit the value lies in (-m, m); where it is not negative and adding k
-    // cannot wrap, the remainder is an add of k Mod m and one compare.
+    // hit the value lies in (-m, m). Where adding k cannot wrap, a value that
+    // is not negative stays so, and the remaining j hits leave
+    // (value + j (k Mod m)) Mod m: one remainder for all of them where that
+    // sum stays within 32 bits (m up to 2^29 and at most eight hits).
     [[gnu::always_inline]] void foldedHits(int n) {
         if (n == 0) return;
         const ConstDiv& hm = fr.nbHashMod;
         const int32_t m = hm.divisor();
         const int32_t k = add(c.score, fixedWeight);
         int32_t v = hm.modNoCheck(add(c.val, k));
+        int i = 1;
         if (n > 1) {
             const bool noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
-            const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k)), um = static_cast<uint32_t>(m);
-            for (int i = 1; i < n; ++i) {
-                if (noWrap && v >= 0) {
-                    // v and k Mod m both below m: their sum fits in 32 bits unsigned
-                    const uint32_t t = static_cast<uint32_t>(v) + km;
-                    v = static_cast<int32_t>(t >= um ? t - um : t);
-                } else {
-                    v = hm.modNoCheck(add(v, k));
+            if (noWrap) {
+                for (; i < n && v < 0; ++i) v = hm.modNoCheck(add(v, k));
+                if (i < n) {
+                    const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k)), um = static_cast<uint32_t>(m);
+                    if (um <= (1u << 29)) {
+                        // v and k Mod m below m, at most seven steps: below 2^32
+                        v = static_cast<int32_t>(
+                            hm.remainderOf(static_cast<uint32_t>(v) + static_cast<uint32_t>(n - i) * km));
+                    } else {
+                        for (; i < n; ++i) {
+                            // v and k Mod m both below m: their sum fits in 32 bits unsigned
+                            const uint32_t t = static_cast<uint32_t>(v) + km;
+                            v = static_cast<int32_t>(t >= um ? t - um : t);
+                        }
+                    }
                 }
+            } else {
+                for (; i < n; ++i) v = hm.modNoCheck(add(v, k));
             }
         }
         c.val = v;
@@ -404,7 +438,9 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
         if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
         if (fr.hitsCounted) {
-            const int n = h.countHits(nb);
+            int n;
+            if constexpr (Fst) n = h.countHits([&](int i) -> uint32_t { return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]); });
+            else n = h.countHits([&](int i) -> uint32_t { return static_cast<uint32_t>(nb(fr.nbOn[i])); });
             if (fr.hashFolded) h.foldedHits(n);
             else
                 for (int i = 0; i < n; ++i) h.ordinaryHit(chained);

@@ -66,6 +66,8 @@ public:
         const uint32_t r = magMod(mag(a));
         return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
     }
+    // The remainder of an unsigned value by |divisor| (not 0)
+    uint32_t remainderOf(uint32_t u) const { return magMod(u); }
     // div without the multiplication when a already lies in 0..|d|-1
     int32_t divSmall(int32_t a) const {
         if (a >= 0 && static_cast<uint32_t>(a) < ud_) return 0;
