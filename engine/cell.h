@@ -106,6 +106,12 @@ struct CellScan {
     // where it can write one this generation (watchTarget)
     bool watchTarget = false;
     int32_t targetDx = 0, targetDy = 0;
+    // The sparse test decided from the sample alone (sparseByTable): true
+    // where the sample's count of ones, Or or byte sum (sparseKey, by the
+    // variant) lets the cell take the full update.
+    bool sparseByTable = false;
+    int sparseKey = 0; // 0 the count of ones, 1 the Or, 2 the byte sum
+    bool sparsePass[256] = {};
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
@@ -116,11 +122,37 @@ struct CellScan {
                 nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
         if constexpr (Fast)
             for (int i = 0; i < rules.nbOnCount; ++i) nbOnStep[i] = nbStep[rules.nbOn[i]];
+        if constexpr (Fast) decideSparseByTable();
         if (rs.FreakCount > 0 && rules.freak.valid) {
             watchTarget = true;
             targetDx = wrapMul(rules.freak.tdx, rules.zoom);
             targetDy = wrapMul(rules.freak.tdy, rules.zoom);
         }
+    }
+
+    // Where the sparse test of every cell is a function of its sample of
+    // CellNow: no first kernel slot (OrxBase stays as it is), variants 1 to
+    // 4 (no sample of CellPrev), a divisor that cannot raise, no drawing
+    // mask and no per-cell tail (which could switch the mask on). A passive
+    // cell then changes nothing but what PassiveCellStep writes and the
+    // sample's run values, which the next cell that takes the full update
+    // sets again; the scan stores them for the last cell only.
+    void decideSparseByTable() {
+        const auto& f = p.Fine;
+        const int32_t sel = f[307], divisor = f[365];
+        if (slots.first != NoRow || sel < 1 || sel > 4 || divisor == 0 || rs.chkNoDraw != 0 || rs.SemiLoadOn != 0)
+            return;
+        sparseKey = sel == 3 ? 2 : sel == 2 ? 1 : 0;
+        const int32_t base = wrapMul(f[376], rs.OrxBase);
+        bool all = true;
+        for (int32_t v = 0; v < 256; ++v) {
+            const int32_t sparseVal = sel == 1 ? 1 : v;
+            const int32_t r = sparseVal < divisor ? sparseVal : imod(sparseVal, divisor);
+            sparsePass[v] = wrapSub(r, base) >= 1;
+            all = all && sparsePass[v];
+        }
+        // where every cell takes the full update the table would only add a test
+        sparseByTable = !all;
     }
 };
 
@@ -194,10 +226,25 @@ template <bool F>
     PixelColour(s, x, y);
 }
 
-// One lattice cell.
-template <bool F, Sampling How>
+// The run values of the sparse test where it is decided by table
+// (CellScan::sparseByTable), for the cell whose sample is `sample`.
+inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
+    rs.NbOnes = sample.ones;
+    rs.NbOr = sample.orv;
+    rs.NbSum = sample.sum;
+    const int32_t countMode = p.Fine[366];
+    rs.NbCount = countMode == 1 ? sample.orv : countMode == 2 ? sample.sum : sample.ones;
+    const int32_t sel = p.Fine[307];
+    rs.SparseVal = sel == 1 ? 1 : sel == 2 ? sample.orv : sel == 3 ? sample.sum : sample.ones;
+    rs.DrawMask = -1;
+}
+
+// One lattice cell. Updated: the sparse test went by table and let the cell
+// take the full update (which also says that there is no first kernel slot
+// and no per-cell tail).
+template <bool F, Sampling How, bool Updated = false>
 [[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
-    OrxSlotFirst(s, x, y);
+    if constexpr (!Updated) OrxSlotFirst(s, x, y);
     NbSample sample;
     if constexpr (How == Sampling::Gather) sample = gatherSample(s, x, y);
     else sample = s.column.at(y);
@@ -206,7 +253,14 @@ template <bool F, Sampling How>
     // sample as it is)
     [[maybe_unused]] uint8_t own = 0;
     if constexpr (How == Sampling::Watched) own = s.now.get(x, y);
-    if (SparseTestOf(s, x, y, sample)) {
+    bool updated;
+    if constexpr (Updated) {
+        storeSparseSample(s.p, s.rs, sample);
+        updated = true;
+    } else {
+        updated = SparseTestOf(s, x, y, sample);
+    }
+    if (updated) {
         ++s.rs.UpdatedCells;
         if constexpr (How == Sampling::Watched) {
             if (s.watchTarget) {
@@ -223,7 +277,7 @@ template <bool F, Sampling How>
     } else {
         PassiveCellStep(s, x, y);
     }
-    CellTail(s, x, y);
+    if constexpr (!Updated) CellTail(s, x, y);
     if constexpr (How == Sampling::Watched)
         if (s.now.get(x, y) != own) resampleColumn(s, x, x, y, rowLimit);
     s.rs.RuleVal = 0;
@@ -232,18 +286,36 @@ template <bool F, Sampling How>
 // The lattice: columns x = 0, step, 2 step ... up to colLimit (outer loop),
 // rows likewise up to rowLimit. The caller reads the limits and the step
 // from the live parameters when the scan begins. Where the sample is taken
-// ahead (the unchecked scan), each column's is taken before its cells.
+// ahead (the unchecked scan), each column's is taken before its cells; where
+// the sparse test goes by table (ByTable), a passive cell takes one lookup
+// and its passive step.
 //
 // The phases of every cell are inlined into the loop (flatten), those of an
 // updated cell into UpdatedCell.
-template <bool F, Sampling How>
+template <bool F, Sampling How, bool ByTable = false>
 [[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
     s.rs.UpdatedCells = 0;
     if constexpr (How != Sampling::Gather) s.column.resize(rowLimit);
+    [[maybe_unused]] const uint8_t* key = nullptr;
+    [[maybe_unused]] bool lastPassive = false;
+    if constexpr (ByTable) {
+        ColumnSample& c = s.column;
+        key = s.sparseKey == 0 ? c.ones.data() : s.sparseKey == 1 ? c.orv.data() : c.sum.data();
+    }
     for (int32_t x = 0; x <= colLimit; x += step) {
         if constexpr (How != Sampling::Gather) sampleColumn(s, x, rowLimit, step);
-        for (int32_t y = 0; y <= rowLimit; y += step) CellStep<F, How>(s, x, y, rowLimit);
+        for (int32_t y = 0; y <= rowLimit; y += step) {
+            if constexpr (ByTable) {
+                lastPassive = !s.sparsePass[key[y]];
+                if (lastPassive) PassiveCellStep(s, x, y);
+                else CellStep<F, How, true>(s, x, y, rowLimit);
+                continue;
+            }
+            CellStep<F, How>(s, x, y, rowLimit);
+        }
     }
+    if constexpr (ByTable)
+        if (lastPassive) storeSparseSample(s.p, s.rs, s.column.at(rowLimit - rowLimit % step));
 }
 
 } // namespace cx

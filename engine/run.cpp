@@ -203,8 +203,14 @@ void CellScanGeneration(Program& p, RunState& rs) {
         CellScan<true> s(p, rs, *rs.MemBmp);
         // the sample taken a column ahead, watched for writes of CellNow
         // only where a phase can write it
-        if (nowWrittenByScan(p, rs, s.rules)) ScanLattice<true, Sampling::Watched>(s, colLimit, rowLimit, step);
-        else ScanLattice<true, Sampling::Ahead>(s, colLimit, rowLimit, step);
+        const bool watched = nowWrittenByScan(p, rs, s.rules);
+        if (s.sparseByTable) {
+            if (watched) ScanLattice<true, Sampling::Watched, true>(s, colLimit, rowLimit, step);
+            else ScanLattice<true, Sampling::Ahead, true>(s, colLimit, rowLimit, step);
+        } else {
+            if (watched) ScanLattice<true, Sampling::Watched>(s, colLimit, rowLimit, step);
+            else ScanLattice<true, Sampling::Ahead>(s, colLimit, rowLimit, step);
+        }
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp);
         ScanLattice<false, Sampling::Gather>(s, colLimit, rowLimit, step);
