@@ -165,6 +165,13 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     morphMod = ConstDiv(F[132]);
     colourMod = ConstDiv(F[288]);
 
+    // the scan as written takes every term and no shorter form
+    if (p.PlainScan) {
+        freak = freakPattern(F[139]);
+        zoom = F[295];
+        return;
+    }
+
     auto anyNonZero = [&F](std::initializer_list<int> params) {
         for (int n : params)
             if (F[n] != 0) return true;

@@ -193,7 +193,7 @@ void CellScanGeneration(Program& p, RunState& rs) {
     // The unchecked path only when every reach of every lattice cell lies
     // inside all six planes.
     const CellPlane& now = p.CellNow;
-    bool fast = !now.empty();
+    bool fast = !now.empty() && !p.PlainScan;
     for (const CellPlane* pl : {&p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion})
         fast = fast && pl->sameBounds(now);
     const int64_t reach = cellReach(p, rs);

@@ -243,6 +243,10 @@ public:
     // after every finished generation.
     int32_t RunFirstGen = 0;
     std::function<void(Program&, const RunState&)> onGenerationEnd;
+    // The scan as written: every cell bounds-checked and sampled where it
+    // stands, no shorter form chosen for a generation (tests hold the
+    // shorter forms against it).
+    bool PlainScan = false;
 
     // ---- settings files and dialog -------------------------------------------
     // (files: values here)
