@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/kernel_catalogue.h"
+#include "engine/lean_plan.h"
 #include "engine/phase_rules.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
@@ -112,6 +113,9 @@ struct CellScan {
     bool sparseByTable = false;
     int sparseKey = 0; // 0 the count of ones, 1 the Or, 2 the byte sum
     bool sparsePass[256] = {};
+    // The lean form of the updated cell (engine/lean_plan.h), unchecked
+    // scans only.
+    LeanPlan lean;
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
@@ -122,7 +126,10 @@ struct CellScan {
                 nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
         if constexpr (Fast)
             for (int i = 0; i < rules.nbOnCount; ++i) nbOnStep[i] = nbStep[rules.nbOn[i]];
-        if constexpr (Fast) decideSparseByTable();
+        if constexpr (Fast) {
+            decideSparseByTable();
+            lean.decide(p, rs, rules, slots);
+        }
         if (rs.FreakCount > 0 && rules.freak.valid) {
             watchTarget = true;
             targetDx = wrapMul(rules.freak.tdx, rules.zoom);
@@ -213,17 +220,37 @@ namespace cx {
 // mostly passive cells stays small, and in here the updated cell's values
 // get the registers. The phases are inlined into it (flatten): called one by
 // one, each would pass the cell's values through memory and pay its call.
-template <bool F>
+//
+// Lean: the lean form (engine/lean_plan.h), after the generation's first
+// updated cell.
+template <bool F, bool Lean = false>
 [[gnu::noinline, gnu::flatten]] void UpdatedCell(CellScan<F>& s, int32_t x, int32_t y) {
-    OrxSlots(s, x, y);
+    OrxSlots<F, Lean>(s, x, y);
     MorphSelects(s, x, y);
-    RulePipeline(s, x, y);
+    RulePipeline<F, Lean>(s, x, y);
     MidiCounters(s, x, y);
     CvonFactorStep(s, x, y);
-    WriteNextState(s, x, y);
-    FreakSpread(s, x, y);
+    WriteNextState<F, Lean>(s, x, y);
+    FreakSpread<F, Lean>(s, x, y);
     FrameEdgeNow(s, x, y);
     PixelColour(s, x, y);
+}
+
+// An updated cell in a generation that takes the lean form or not (Lean):
+// its first updated cell takes the full form and fixes what the lean form
+// takes as fixed.
+template <bool F, bool Lean>
+[[gnu::always_inline]] inline void RunUpdatedCell(CellScan<F>& s, int32_t x, int32_t y) {
+    if constexpr (Lean) {
+        if (s.lean.primed) {
+            UpdatedCell<F, true>(s, x, y);
+            return;
+        }
+        UpdatedCell<F, false>(s, x, y);
+        s.lean.prime(s.p, s.rs, s.rules);
+    } else {
+        UpdatedCell<F, false>(s, x, y);
+    }
 }
 
 // The run values of the sparse test where it is decided by table
@@ -242,7 +269,7 @@ inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
 // One lattice cell. Updated: the sparse test went by table and let the cell
 // take the full update (which also says that there is no first kernel slot
 // and no per-cell tail).
-template <bool F, Sampling How, bool Updated = false>
+template <bool F, Sampling How, bool Lean, bool Updated = false>
 [[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
     if constexpr (!Updated) OrxSlotFirst(s, x, y);
     NbSample sample;
@@ -266,13 +293,13 @@ template <bool F, Sampling How, bool Updated = false>
             if (s.watchTarget) {
                 const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
                 const uint8_t target = s.now.get(tx, ty);
-                UpdatedCell(s, x, y);
+                RunUpdatedCell<F, Lean>(s, x, y);
                 if (s.now.get(tx, ty) != target) resampleColumn(s, x, tx, ty, rowLimit);
             } else {
-                UpdatedCell(s, x, y);
+                RunUpdatedCell<F, Lean>(s, x, y);
             }
         } else {
-            UpdatedCell(s, x, y);
+            RunUpdatedCell<F, Lean>(s, x, y);
         }
     } else {
         PassiveCellStep(s, x, y);
@@ -292,7 +319,7 @@ template <bool F, Sampling How, bool Updated = false>
 //
 // The phases of every cell are inlined into the loop (flatten), those of an
 // updated cell into UpdatedCell.
-template <bool F, Sampling How, bool ByTable = false>
+template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
 [[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
     s.rs.UpdatedCells = 0;
     if constexpr (How != Sampling::Gather) s.column.resize(rowLimit);
@@ -308,14 +335,31 @@ template <bool F, Sampling How, bool ByTable = false>
             if constexpr (ByTable) {
                 lastPassive = !s.sparsePass[key[y]];
                 if (lastPassive) PassiveCellStep(s, x, y);
-                else CellStep<F, How, true>(s, x, y, rowLimit);
+                else CellStep<F, How, Lean, true>(s, x, y, rowLimit);
                 continue;
             }
-            CellStep<F, How>(s, x, y, rowLimit);
+            CellStep<F, How, Lean>(s, x, y, rowLimit);
         }
     }
     if constexpr (ByTable)
         if (lastPassive) storeSparseSample(s.p, s.rs, s.column.at(rowLimit - rowLimit % step));
+    // the lean form leaves OrxSum to the end: the slots hold the last
+    // updated cell's values
+    if constexpr (Lean)
+        if (s.lean.primed && !s.lean.orxSumUsed) s.rs.OrxSum = orxSumOf(s.rs);
+}
+
+// The scan of one generation in the form its settings allow; the sample is
+// taken ahead (unchecked scans), watched where a phase writes CellNow.
+template <bool F, Sampling How>
+void ScanWithForms(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    if (s.lean.on) {
+        if (s.sparseByTable) ScanLattice<F, How, true, true>(s, colLimit, rowLimit, step);
+        else ScanLattice<F, How, false, true>(s, colLimit, rowLimit, step);
+    } else {
+        if (s.sparseByTable) ScanLattice<F, How, true, false>(s, colLimit, rowLimit, step);
+        else ScanLattice<F, How, false, false>(s, colLimit, rowLimit, step);
+    }
 }
 
 } // namespace cx

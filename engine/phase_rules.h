@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/lean_plan.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
@@ -291,13 +292,15 @@ inline int32_t cwTerm(const Program& p, const int32_t* F, bool viaCW1, int32_t i
 } // namespace rules
 
 // 5. The rule pipeline, steps 1 to 16: the raw new value RuleVal of an
-// updated cell, with the first write of CellNext in the Xtra step.
-template <bool Fst>
+// updated cell, with the first write of CellNext in the Xtra step. Lean: the
+// lean form (engine/lean_plan.h), without the optional terms, which are off.
+template <bool Fst, bool Lean = false>
 inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     using namespace rules;
     RunState& rs = s.rs;
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
+    [[maybe_unused]] const LeanPlan& lp = s.lean;
     const int32_t* F = p.Fine.data();
     // the neighbours; unchecked, from the address of the cell's own byte,
     // taken once
@@ -312,11 +315,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.val = rs.RuleVal;
 
     // ---- step 1: inputs, OrxSum, parity, counter, cell weight
-    c.orxSum = add(add(rs.OrxBase, rs.OrxVal17, rs.OrxVal32, rs.OrxVal283),
-                   add(rs.OrxVal285, rs.OrxVal61, rs.OrxVal171, rs.OrxVal68),
-                   add(rs.OrxVal359, rs.OrxVal60, rs.OrxVal145, rs.OrxVal121),
-                   add(add(rs.OrxVal292, rs.OrxVal226, rs.OrxVal227, rs.OrxVal229), rs.OrxVal86, rs.OrxVal88,
-                       rs.OrxVal15));
+    // (the lean form takes OrxSum only where a rule value takes it)
+    if (!Lean || lp.orxSumUsed) c.orxSum = orxSumOf(rs);
     c.cD = s.prev2.get(x, y);
     c.cC = s.prev.get(x, y);
     c.cA = s.now.get(x, y);
@@ -330,7 +330,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // ---- step 2: the score starts from the BOTH term
     c.score = 0;
     c.ifWeight = 0;
-    if (F[412] != 0) {
+    if (!Lean && F[412] != 0) {
         int32_t bothCount = 0, bothSum = 0;
         for (int k = 0; k <= 8; ++k) {
             const int32_t n = nb(k);
@@ -343,7 +343,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 3: the BM count
-    if (rs.chkBM == 1) {
+    if (!Lean && rs.chkBM == 1) {
         int32_t n = 0;
         for (int k = 0; k <= 8; ++k)
             if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
@@ -351,18 +351,23 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 4: the WEIGHT-2 term and the small terms
-    if (rs.chkW2P != 0) {
+    if (!Lean && rs.chkW2P != 0) {
         const int32_t j =
             fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
         c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
     }
-    if (fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
+    if (!Lean && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
 
     // ---- step 5: RuleMix, the Simple test, the score's reduction, WeightScale
-    c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
-                    mul(F[167], rs.OrxVal226));
+    if (Lean && lp.mixFixed)
+        c.ruleMix = lp.mix;
+    else
+        c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
+                        mul(F[167], rs.OrxVal226));
     if (fr.Simple.hits(c.cA)) {
-        c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
+        const int32_t m = Lean && lp.mixFixed ? lp.simpleMix.of(fr.simpleMixMod, c.ruleMix)
+                                              : fr.simpleMixMod.mod(c.ruleMix);
+        c.val = add(c.val, m, add(F[346], 1));
         c.simpleHit = 1;
     } else {
         c.simpleHit = 0;
@@ -371,7 +376,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.weightScale = add(mul(F[65], c.cA), F[219]);
 
     // ---- step 6: the CW weights
-    if (rs.CWWeightCount > 0) {
+    if (!Lean && rs.CWWeightCount > 0) {
         const int32_t base = add(add(mul(F[305], rs.NbCount), mul(F[350], c.parityHit), F[355]),
                                  mul(F[369], c.orxSum), mul(F[355], c.simpleHit));
         const int32_t scale = add(mul(F[66], c.cA), F[67]);
@@ -405,15 +410,19 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 7: score terms, the neighbour test values, comparisons, IfWeightSum
-    {
+    if (Lean && lp.mixFixed) {
+        c.score = add(c.score, mul(F[306], rs.NbCount), lp.scoreMixTerm);
+    } else {
         const int32_t mixTerm = fr.scoreMixMod.mod(c.ruleMix);
         c.score = add(c.score, mul(F[306], rs.NbCount), mul(mixTerm, rs.ScoreMixOn));
     }
-    c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
+    if (Lean && lp.offsetFixed) c.nbTestOffset = lp.nbTestOffset;
+    else if (Lean && lp.mixFixed) c.nbTestOffset = add(lp.hitMix, rs.OrxVal15, rs.BMCount);
+    else c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
     c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
     c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
-    if (fr.scoreCmpOn) c.score = cmpTerms(F, 334, c, c.score);
-    if (rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
+    if (!Lean && fr.scoreCmpOn) c.score = cmpTerms(F, 334, c, c.score);
+    if (!Lean && rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
         if (F[300] != 0) c.ifWeight = modBillion(add(mul(F[300], c.score), c.ifWeight));
@@ -426,21 +435,27 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 8: the IF-WEIGHT term
-    if (rs.chkWP != 0) {
+    if (!Lean && rs.chkWP != 0) {
         const int32_t cc = mul(F[31], c.counter);
         const int32_t m = fr.weightIdxMixMod.mod(c.ruleMix);
         c.score = add(c.score, mul(weightAt(p, fr, add(cc, m, c.ifWeight, mul(F[30], c.val) ^ F[378])), c.weightScale));
     }
 
-    // ---- step 9: the neighbour iteration (a grey chkWW switches it off)
-    if (rs.chkWW == 0 || rs.chkWW == 1) {
+    // ---- step 9: the neighbour iteration (a grey chkWW switches it off);
+    // the lean form's is folded and visits no centre
+    auto onByte = [&](int i) -> uint32_t {
+        if constexpr (Fst) return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]);
+        else return static_cast<uint32_t>(nb(fr.nbOn[i]));
+    };
+    if constexpr (Lean) {
+        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
+        h.foldedHits(h.countHits(onByte));
+    } else if (rs.chkWW == 0 || rs.chkWW == 1) {
         const bool chained = rs.chkWW == 1;
         NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
         if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
         if (fr.hitsCounted) {
-            int n;
-            if constexpr (Fst) n = h.countHits([&](int i) -> uint32_t { return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]); });
-            else n = h.countHits([&](int i) -> uint32_t { return static_cast<uint32_t>(nb(fr.nbOn[i])); });
+            const int n = h.countHits(onByte);
             if (fr.hashFolded) h.foldedHits(n);
             else
                 for (int i = 0; i < n; ++i) h.ordinaryHit(chained);
@@ -454,7 +469,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 10: repeated weight lookups
-    if (rs.CWWeightCount > 0 && rs.chkW1P == 1 && c.val != 0) {
+    if (!Lean && rs.CWWeightCount > 0 && rs.chkW1P == 1 && c.val != 0) {
         const int32_t base = rs.CwBase, scale = rs.CwScale;
         if (rs.chkWMore != 0) {
             if (fr.CW1.hits(res9(c.val))) {
@@ -482,7 +497,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 11: comparison terms, RuleVal0, value tests
-    if (fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
+    if (!Lean && fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
     const int32_t rv0 = c.val;
     rs.RuleVal0 = rv0;
     if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
@@ -490,7 +505,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
     if (fr.Swt.hits(res9(c.val))) {
         const int32_t sw = rs.OrxVal359;
-        int32_t prod = add(fr.swtMixMod.mod(c.ruleMix), sw);
+        const int32_t m = Lean && lp.mixFixed ? lp.swtMix.of(fr.swtMixMod, c.ruleMix) : fr.swtMixMod.mod(c.ruleMix);
+        int32_t prod = add(m, sw);
         prod = mul(prod, add(c.cD ^ c.cA, sw));
         prod = mul(prod, add(c.counter ^ c.cA, sw));
         prod = mul(prod, add(c.cC ^ c.cA, sw));
@@ -500,13 +516,13 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 12: the small terms again, the second Simple test, scaling
-    if (rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
-    if (rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
+    if (!Lean && rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
+    if (!Lean && rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
     c.val = add(c.val, mul(F[353], c.simpleHit));
     if (F[319] != 1) c.val = modBillion(mul(F[319], c.val));
 
     // ---- step 13: the AND mix, the cell term, the wild lookup
-    if (rs.AndMixOn == 1) {
+    if (!Lean && rs.AndMixOn == 1) {
         const int32_t r0 = c.val;
         const int32_t r1 = modBillion(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])));
         const int32_t r2 =
@@ -516,7 +532,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         c.val = r3;
     }
     if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
-    if (rs.chkWild == 1 && rv0 != 0) {
+    if (!Lean && rs.chkWild == 1 && rv0 != 0) {
         const int32_t a = mul(F[30], c.val) ^ F[378];
         const int32_t b = mul(F[31], c.counter);
         if (rs.chkWW == 0) {
@@ -528,7 +544,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 14: the random-weight term, the zero fill, SinStep
-    if (rs.Label17Style == 1) {
+    if (!Lean && rs.Label17Style == 1) {
         const int32_t m = fr.rndMixMod.mod(c.ruleMix);
         const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
         const int32_t j = fr.rndMod.mod(wrapAbs(sum));
@@ -536,7 +552,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         c.val = add(c.val, w & c.val);
     }
     if ((F[220] != 0 || F[230] != 0) && c.val == 0) c.val = add(mul(c.cA & 1, F[230]), mul(F[220], c.cA));
-    if (F[126] != 0 && fr.Sin.hits(res9(rv0))) {
+    if (!Lean && F[126] != 0 && fr.Sin.hits(res9(rv0))) {
         const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
         const int32_t iv = toInt32(v);
         const int32_t q = idiv(iv, F[89]);
@@ -545,7 +561,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
 
     // ---- step 15: JunkStep and the final combination
     int32_t junk = 0;
-    if (rs.chkJunkOn == 1 && rv0 != 0) {
+    if (!Lean && rs.chkJunkOn == 1 && rv0 != 0) {
         const int32_t r = res9(rv0);
         if (!fr.Junk.hits(r)) {
             junk = F[362];
@@ -591,7 +607,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     rs.RuleVal = c.val;
     rs.RuleCounter = c.counter;
     rs.RuleMix = c.ruleMix;
-    rs.OrxSum = c.orxSum;
+    if (!Lean || lp.orxSumUsed) rs.OrxSum = c.orxSum;
     rs.ParityHit = c.parityHit;
     rs.RuleScore = c.score;
     rs.IfWeightSum = c.ifWeight;
@@ -676,12 +692,18 @@ private:
 
 // 8. The next-state writers on CellNext, in order; a later write replaces an
 // earlier one, the last two modify the value already there.
-template <bool Fst>
+template <bool Fst, bool Lean = false>
 inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
     using namespace rules;
     RunState& rs = s.rs;
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
+    // RuleMix's share by SparkMixMod, taken once where RuleMix holds still
+    auto sparkMix = [&] {
+        if constexpr (Lean)
+            if (s.lean.mixFixed) return s.lean.sparkMix.of(fr.sparkMixMod, rs.RuleMix);
+        return fr.sparkMixMod.mod(rs.RuleMix);
+    };
     const int32_t* F = p.Fine.data();
     const int32_t val = rs.RuleVal;
     const int32_t residue = res9(val);
@@ -734,12 +756,12 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         // 3. Spark and Itemp2, where a residue can hit either
         if (fr.sparkAny) {
             if (rs.chkStand == 1) {
-                if (fr.Spark.hits(residue)) next.set(add(wrapAbs(F[100]), fr.sparkMixMod.mod(rs.RuleMix)));
-                if (fr.Itemp2.hits(residue)) next.set(add(fr.sparkMixMod.mod(rs.RuleMix), F[94]));
+                if (fr.Spark.hits(residue)) next.set(add(wrapAbs(F[100]), sparkMix()));
+                if (fr.Itemp2.hits(residue)) next.set(add(sparkMix(), F[94]));
             } else if (rs.chkStand == 0) {
                 auto spark = [&] {
                     const int32_t c = next.get();
-                    const int32_t m = fr.sparkMixMod.mod(rs.RuleMix);
+                    const int32_t m = sparkMix();
                     next.set(absMod(add(m, F[100] ^ c), add(cA, F[94])));
                 };
                 if (fr.Spark.hits(residue)) spark();
@@ -779,7 +801,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
 // 9. FreakSpread: for the residues of the ticked chkFreak boxes, age the
 // cell's history at once and copy one value, offset by a share of RuleMix,
 // into the cell or a neighbour of CellNow.
-template <bool Fst>
+template <bool Fst, bool Lean = false>
 inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const RulesFrame& fr = s.rules;
@@ -792,7 +814,9 @@ inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t d = fr.zoom;
     const int32_t sx = wrapAdd(x, wrapMul(mv.sdx, d)), sy = wrapAdd(y, wrapMul(mv.sdy, d));
     const int32_t src = mv.fromNext ? s.next.get(sx, sy) : s.now.get(sx, sy);
-    const int32_t m = imod(rs.RuleMix, s.p.Fine[118]);
+    int32_t m;
+    if (Lean && s.lean.mixFixed && !s.lean.freakMix.raises) m = s.lean.freakMix.value;
+    else m = imod(rs.RuleMix, s.p.Fine[118]);
     s.now.set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
 }
 

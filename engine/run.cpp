@@ -203,14 +203,8 @@ void CellScanGeneration(Program& p, RunState& rs) {
         CellScan<true> s(p, rs, *rs.MemBmp);
         // the sample taken a column ahead, watched for writes of CellNow
         // only where a phase can write it
-        const bool watched = nowWrittenByScan(p, rs, s.rules);
-        if (s.sparseByTable) {
-            if (watched) ScanLattice<true, Sampling::Watched, true>(s, colLimit, rowLimit, step);
-            else ScanLattice<true, Sampling::Ahead, true>(s, colLimit, rowLimit, step);
-        } else {
-            if (watched) ScanLattice<true, Sampling::Watched>(s, colLimit, rowLimit, step);
-            else ScanLattice<true, Sampling::Ahead>(s, colLimit, rowLimit, step);
-        }
+        if (nowWrittenByScan(p, rs, s.rules)) ScanWithForms<true, Sampling::Watched>(s, colLimit, rowLimit, step);
+        else ScanWithForms<true, Sampling::Ahead>(s, colLimit, rowLimit, step);
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp);
         ScanLattice<false, Sampling::Gather>(s, colLimit, rowLimit, step);

@@ -154,7 +154,7 @@ TEST_F(Slots, FirstSlotIsSignedAndRunsAlone) {
 }
 
 // Moduli and signs in their order: slot 2's Mod before the fold, slot 3's
-// after it, the signs of OrxSignStep last; 229 and 15 are signed first and
+// after it, the signs after slot 23 last; 229 and 15 are signed first and
 // reduced after.
 TEST_F(Slots, PostStepsInOrder) {
     r.p.Fine[17] = -4, r.p.Fine[174] = 7;

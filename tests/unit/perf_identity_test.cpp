@@ -16,6 +16,7 @@
 #include "bench/settings.h"
 #include "engine/run_state.h"
 #include "tests/driver/driver.h"
+#include "tests/unit/run_values.h"
 
 using namespace cx;
 
@@ -69,20 +70,7 @@ struct Fnv {
 
 // Every working value of the run, as it stands at the end of a generation.
 void addRunValues(Fnv& f, const RunState& rs) {
-    for (int32_t v : {rs.PlaneBytes, rs.Gen, rs.CanvasW, rs.CanvasH, rs.FreakCount, rs.CWWeightCount,
-                      rs.WeightTabEmpty, rs.AndMixOn, rs.ColSlack, rs.RowSlack, rs.SemiLoadOn, rs.RuleVal,
-                      rs.OrxBase, rs.OrxVal17, rs.OrxVal32, rs.OrxVal60, rs.OrxVal61, rs.OrxVal68, rs.OrxVal86,
-                      rs.OrxVal88, rs.OrxVal121, rs.OrxVal145, rs.OrxVal171, rs.OrxVal226, rs.OrxVal227,
-                      rs.OrxVal229, rs.OrxVal283, rs.OrxVal285, rs.OrxVal292, rs.OrxVal301, rs.OrxVal359,
-                      rs.OrxVal15, rs.MorphOffset, rs.MorphIndex, rs.MorphGate, rs.SparseMask, rs.SparseVal,
-                      rs.PrevNbOr, rs.PrevNbSum, rs.PrevNbCount, rs.RuleCounter, rs.CellWeight, rs.RuleMix,
-                      rs.CwBase, rs.CwScale, rs.FrameEdgeHit, rs.RuleVal0, rs.CvonFactor, rs.ZoneVal,
-                      rs.MidiLive, rs.MidiLive2, rs.MidiSpread, rs.NbOnes, rs.NbCount, rs.NbOr, rs.NbSum,
-                      rs.DrawMask, rs.OrxSum, rs.RuleScore, rs.IfWeightSum, rs.ParityHit, rs.SimpleHit,
-                      rs.WeightScale, rs.NbTest, rs.JunkValue, rs.RuleResidue, rs.BMCount})
-        f.add(v);
-    f.add(rs.LifeRulesOn);
-    f.add(rs.MidiOn);
+    for (int32_t v : runValues(rs)) f.add(v);
 }
 
 // Settings named by the benchmark, with a few random draws on top.

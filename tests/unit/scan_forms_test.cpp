@@ -24,6 +24,7 @@
 #include "bench/settings.h"
 #include "engine/run_state.h"
 #include "tests/driver/driver.h"
+#include "tests/unit/run_values.h"
 
 using namespace cx;
 
@@ -85,6 +86,11 @@ Drawn draw(uint64_t seed) {
     const int draws = static_cast<int>(r() % 8);
     for (int i = 0; i < draws; ++i)
         d.settings += "call SRnd " + std::to_string(params[r() % params.size()]) + "\n";
+    // now and then every kernel slot's selector drawn
+    if (r() % 4 == 0)
+        for (int n : {381, 17, 18, 32, 283, 284, 285, 61, 171, 68, 359, 60, 145, 301, 121, 292, 226, 227, 229, 86,
+                      87, 88, 15})
+            if (r() % 2) d.settings += "call SRnd " + std::to_string(n) + "\n";
     const int edges = static_cast<int>(r() % 4);
     for (int i = 0; i < edges; ++i) d.fines.push_back({params[r() % params.size()], edgeValue(r)});
     if (r() % 4 == 0) d.fines.push_back({295, static_cast<int32_t>(1 + r() % 4)});
@@ -114,16 +120,7 @@ std::string runOnce(const Drawn& d, uint64_t seed, bool plain) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "gen %d:", rs.Gen);
         values += buf;
-        for (int32_t v : {rs.RuleVal, rs.OrxBase, rs.OrxVal17, rs.OrxVal32, rs.OrxVal60, rs.OrxVal61, rs.OrxVal68,
-                          rs.OrxVal86, rs.OrxVal88, rs.OrxVal121, rs.OrxVal145, rs.OrxVal171, rs.OrxVal226,
-                          rs.OrxVal227, rs.OrxVal229, rs.OrxVal283, rs.OrxVal285, rs.OrxVal292, rs.OrxVal301,
-                          rs.OrxVal359, rs.OrxVal15, rs.MorphOffset, rs.MorphIndex, rs.MorphGate, rs.SparseMask,
-                          rs.SparseVal, rs.PrevNbOr, rs.PrevNbSum, rs.PrevNbCount, rs.RuleCounter, rs.CellWeight,
-                          rs.RuleMix, rs.CwBase, rs.CwScale, rs.FrameEdgeHit, rs.RuleVal0, rs.CvonFactor,
-                          rs.ZoneVal, rs.MidiLive, rs.MidiLive2, rs.MidiSpread, rs.NbOnes, rs.NbCount, rs.NbOr,
-                          rs.NbSum, rs.DrawMask, rs.OrxSum, rs.RuleScore, rs.IfWeightSum, rs.ParityHit,
-                          rs.SimpleHit, rs.WeightScale, rs.NbTest, rs.JunkValue, rs.RuleResidue, rs.BMCount,
-                          rs.SemiLoadOn}) {
+        for (int32_t v : runValues(rs)) {
             std::snprintf(buf, sizeof buf, " %d", v);
             values += buf;
         }

@@ -1,0 +1,85 @@
+// The lean form of an updated cell, and what it takes once per generation.
+//
+// In a generation in which none of the rule pipeline's optional terms is on
+// (the BOTH, BM, WEIGHT-2, small, CW, comparison, IF-WEIGHT, AND-mix, wild,
+// random-weight, Sin and Junk terms), the neighbour iteration takes its
+// folded form without a centre visit and chkOrxx is clear, the updated cell
+// is compiled without those terms (UpdatedCell<F, true>).
+//
+// The first updated cell of such a generation runs the full form. It brings
+// every kernel slot that runs no kernel to the value its post-steps leave,
+// and those post-steps leave it so at every later cell: such a slot holds
+// still for the rest of the scan, and the lean form passes it over. Where
+// RuleMix is made of such slots alone it holds still too, and the remainders
+// of it that later cells take are taken once (prime), each only where its
+// divisor cannot raise, so that a remainder that raises still raises at the
+// cell that takes it.
+#pragma once
+#include <cstdint>
+
+#include "engine/kernel_catalogue.h"
+#include "engine/rules_frame.h"
+#include "engine/run_state.h"
+#include "platform/arith.h"
+
+namespace cx {
+
+class Program;
+
+// The sum of the kernel slots' values (OrxSum).
+inline int32_t orxSumOf(const RunState& rs) {
+    const int32_t v[] = {rs.OrxBase,  rs.OrxVal17,  rs.OrxVal32,  rs.OrxVal283, rs.OrxVal285, rs.OrxVal61,
+                         rs.OrxVal171, rs.OrxVal68, rs.OrxVal359, rs.OrxVal60,  rs.OrxVal145, rs.OrxVal121,
+                         rs.OrxVal292, rs.OrxVal226, rs.OrxVal227, rs.OrxVal229, rs.OrxVal86, rs.OrxVal88,
+                         rs.OrxVal15};
+    uint32_t s = 0; // the sum wraps, so its order does not matter
+    for (int32_t x : v) s += static_cast<uint32_t>(x);
+    return static_cast<int32_t>(s);
+}
+
+// A remainder of the fixed RuleMix, taken once where its divisor cannot
+// raise (raises: it is taken at each use, where it raises).
+struct FixedRemainder {
+    int32_t value = 0;
+    bool raises = true;
+    void take(const ConstDiv& d, int32_t a) {
+        raises = d.canRaise() && (d.divisor() == 0 || a == INT32_MIN);
+        if (!raises) value = d.mod(a);
+    }
+    int32_t of(const ConstDiv& d, int32_t a) const { return raises ? d.mod(a) : value; }
+};
+
+struct LeanPlan {
+    // The generation takes the lean form.
+    bool on = false;
+    // The first updated cell has run (the full form) and fixed what follows.
+    bool primed = false;
+
+    // Groups of kernel slots that hold still once an updated cell has run
+    // them: no kernel runs and the post-steps keep what they leave.
+    bool steady32 = false, steady5to7 = false, steady8to10 = false, steady359 = false, steady12to16 = false,
+         steady226 = false, steady227 = false, steady229 = false, steady20to22 = false, steady15 = false;
+
+    // OrxSum enters the rule values (ScoreOrxSumW or RuleMix's share of it)
+    // or the first kernel slot may change it after the last updated cell;
+    // otherwise the lean form leaves it to the end of the scan (orxSumOf).
+    bool orxSumUsed = true;
+    // RuleMix is made of slots that hold still: the same at every cell.
+    bool mixFixed = false;
+
+    // Fixed by the first updated cell, where mixFixed.
+    int32_t mix = 0;
+    int32_t scoreMixTerm = 0; // ScoreMixMod's share, times ScoreMixOn
+    int32_t hitMix = 0;       // HitMixMod's share
+    FixedRemainder simpleMix, swtMix, sparkMix, freakMix;
+    // NbTestOffset, where OrxVal15 holds still too
+    bool offsetFixed = false;
+    int32_t nbTestOffset = 0;
+
+    // Whether the generation takes the lean form, and which slots hold still.
+    void decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r);
+    // After the first updated cell: the values that hold still from now on.
+    void prime(const Program& p, const RunState& rs, const RulesFrame& fr);
+};
+
+} // namespace cx
