@@ -23,6 +23,7 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
     steady5to7 = r.r283 == NoRow && r.fold284 == NoRow && r.r285 == NoRow && oneOrZero(r.sign283) &&
                  oneOrZero(r.sign285);
     steady8to10 = r.r61 == NoRow && r.r171 == NoRow && r.r68 == NoRow;
+    slots68Idle = r.r68 == NoRow;
     // 1 times its sign, or a kept value times 1 or 0
     steady359 = r.one359 || (r.r359 == NoRow && oneOrZero(r.sign359));
     steady12to16 = r.r60 == NoRow && r.r145 == NoRow && r.r301 == NoRow && r.r121 == NoRow && r.r292 == NoRow;
@@ -50,7 +51,19 @@ void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr)
     swtMix.take(fr.swtMixMod, mix);
     sparkMix.take(fr.sparkMixMod, mix);
     freakMix.take(ConstDiv(p.Fine[118]), mix);
-    if (offsetFixed) nbTestOffset = wrapAdd(wrapAdd(hitMix, rs.OrxVal15), rs.BMCount);
+    if (!offsetFixed) return;
+    nbTestOffset = wrapAdd(wrapAdd(hitMix, rs.OrxVal15), rs.BMCount);
+    // (the lean form always counts its hits first: no hit test can raise)
+    // (OrxVal68 holds still where its slot runs no kernel: nothing else of
+    // its group changes it)
+    hitTable = rs.chkOrxC == 0 && slots68Idle;
+    if (!hitTable) return;
+    const int32_t target = rs.OrxVal68 ^ 1;
+    const ConstDiv* mods[2] = {&fr.nbTestModEven, &fr.nbTestModOdd};
+    for (int odd = 0; odd < 2; ++odd)
+        for (int32_t t = 0; t <= 510; ++t)
+            hitGood[odd][t] = mods[odd]->modNoCheck(wrapAbs(wrapAdd(t, nbTestOffset))) == target;
+    for (int b = 0; b < 256; ++b) hitRem[b] = static_cast<uint8_t>(fr.hitValueRem[b]);
 }
 
 } // namespace cx

@@ -75,6 +75,14 @@ struct LeanPlan {
     // NbTestOffset, where OrxVal15 holds still too
     bool offsetFixed = false;
     int32_t nbTestOffset = 0;
+    // The hit test by table, where the offset and the target (OrxVal68 Xor
+    // 1) hold still and chkOrxC is clear: a neighbour b hits when
+    // hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is 1, the sum
+    // being all of the test value that changes from cell to cell.
+    bool hitTable = false;
+    bool slots68Idle = false; // OrxVal68's slot runs no kernel
+    uint8_t hitGood[2][511] = {};
+    uint8_t hitRem[256] = {}; // b Mod HitValueMod, 0..255 for every byte b
 
     // Whether the generation takes the lean form, and which slots hold still.
     void decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r);

@@ -680,9 +680,11 @@ inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
         s.rules.colourMod.modSmall(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)));
     const int32_t colour = p.ArrayColour[index]; // outside 0..7: "Subscript out of range"
 
-    if ((rs.MorphGate ^ rs.MorphIndex) == 1) s.mem.setPixel(x, y, colour);
-    const int32_t repeat = f[221];
-    if ((repeat == 1 && rs.MorphIndex > 0) || (repeat == 2 && rs.RuleVal != 0)) s.mem.setPixel(x, y, colour);
+    // the draw gate and the repeat rule draw the same pixel in the same colour
+    bool drawn = (rs.MorphGate ^ rs.MorphIndex) == 1;
+    if (const int32_t repeat = f[221]; repeat != 0)
+        drawn = drawn || (repeat == 1 && rs.MorphIndex > 0) || (repeat == 2 && rs.RuleVal != 0);
+    s.mem.setPixelIf(drawn, x, y, colour);
 }
 
 } // namespace cx

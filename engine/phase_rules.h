@@ -209,37 +209,37 @@ struct NbHash {
     // hit the value lies in (-m, m). Where adding k cannot wrap, a value that
     // is not negative stays so, and the remaining j hits leave
     // (value + j (k Mod m)) Mod m: one remainder for all of them where that
-    // sum stays within 32 bits (m up to 2^29 and at most eight hits).
+    // sum stays within 32 bits (m up to 2^29 and at most eight hits). That
+    // common case runs without a branch on n, which varies from cell to cell
+    // at random.
     [[gnu::always_inline]] void foldedHits(int n) {
-        if (n == 0) return;
         const ConstDiv& hm = fr.nbHashMod;
         const int32_t m = hm.divisor();
+        const uint32_t um = static_cast<uint32_t>(m);
         const int32_t k = add(c.score, fixedWeight);
+        const bool noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
+        // the first hit's value (taken for nothing where there is no hit)
         int32_t v = hm.modNoCheck(add(c.val, k));
-        int i = 1;
-        if (n > 1) {
-            const bool noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
+        if (noWrap && v >= 0 && um <= (1u << 29)) {
+            const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k));
+            const uint32_t more = static_cast<uint32_t>(n > 0 ? n - 1 : 0);
+            // v and k Mod m below m, at most seven steps: below 2^32
+            v = static_cast<int32_t>(hm.remainderOf(static_cast<uint32_t>(v) + more * km));
+            c.val = n > 0 ? v : c.val;
+        } else if (n > 0) {
+            int i = 1;
             if (noWrap) {
                 for (; i < n && v < 0; ++i) v = hm.modNoCheck(add(v, k));
-                if (i < n) {
-                    const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k)), um = static_cast<uint32_t>(m);
-                    if (um <= (1u << 29)) {
-                        // v and k Mod m below m, at most seven steps: below 2^32
-                        v = static_cast<int32_t>(
-                            hm.remainderOf(static_cast<uint32_t>(v) + static_cast<uint32_t>(n - i) * km));
-                    } else {
-                        for (; i < n; ++i) {
-                            // v and k Mod m both below m: their sum fits in 32 bits unsigned
-                            const uint32_t t = static_cast<uint32_t>(v) + km;
-                            v = static_cast<int32_t>(t >= um ? t - um : t);
-                        }
-                    }
+                for (; i < n; ++i) {
+                    // v and k Mod m both below m: their sum fits in 32 bits unsigned
+                    const uint32_t t = static_cast<uint32_t>(v) + static_cast<uint32_t>(hm.modNoCheck(k));
+                    v = static_cast<int32_t>(t >= um ? t - um : t);
                 }
             } else {
                 for (; i < n; ++i) v = hm.modNoCheck(add(v, k));
             }
+            c.val = v;
         }
-        c.val = v;
         c.counter = add(c.counter, mul(n, add(F[14], cellWeight)));
     }
 
@@ -364,13 +364,13 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     else
         c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
                         mul(F[167], rs.OrxVal226));
-    if (fr.Simple.hits(c.cA)) {
-        const int32_t m = Lean && lp.mixFixed ? lp.simpleMix.of(fr.simpleMixMod, c.ruleMix)
-                                              : fr.simpleMixMod.mod(c.ruleMix);
-        c.val = add(c.val, m, add(F[346], 1));
-        c.simpleHit = 1;
-    } else {
-        c.simpleHit = 0;
+    c.simpleHit = fr.Simple.hitsByte(static_cast<uint8_t>(c.cA));
+    if (Lean && lp.mixFixed && !lp.simpleMix.raises) {
+        // without a branch: the hits fall on the cells at random
+        const int32_t term = add(lp.simpleMix.value, add(F[346], 1));
+        c.val = add(c.val, c.simpleHit ? term : 0);
+    } else if (c.simpleHit) {
+        c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
     }
     c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
     c.weightScale = add(mul(F[65], c.cA), F[219]);
@@ -449,7 +449,24 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     };
     if constexpr (Lean) {
         NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
-        h.foldedHits(h.countHits(onByte));
+        int n = 0;
+        if (lp.hitTable) {
+            const uint8_t* good = lp.hitGood[c.cA & 1];
+            const uint32_t mask = static_cast<uint32_t>(rs.OrxVal17);
+            auto hit = [&](int i) {
+                const uint32_t b = onByte(i);
+                return good[(b & mask) + lp.hitRem[b]];
+            };
+            if (fr.nbOnCount == 8) {
+#pragma GCC unroll 8
+                for (int i = 0; i < 8; ++i) n += hit(i);
+            } else {
+                for (int i = 0; i < fr.nbOnCount; ++i) n += hit(i);
+            }
+        } else {
+            n = h.countHits(onByte);
+        }
+        h.foldedHits(n);
     } else if (rs.chkWW == 0 || rs.chkWW == 1) {
         const bool chained = rs.chkWW == 1;
         NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
@@ -502,7 +519,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     rs.RuleVal0 = rv0;
     if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
     if (F[363] != 0 && c.val != 0) c.val = add(c.val, F[363]);
-    if (fr.Simple1.hits(res9(c.val))) c.val = F[356];
+    c.val = fr.Simple1.hits(res9(c.val)) ? F[356] : c.val;
     if (fr.Swt.hits(res9(c.val))) {
         const int32_t sw = rs.OrxVal359;
         const int32_t m = Lean && lp.mixFixed ? lp.swtMix.of(fr.swtMixMod, c.ruleMix) : fr.swtMixMod.mod(c.ruleMix);

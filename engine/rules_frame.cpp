@@ -13,7 +13,9 @@ namespace cx {
 void RuleSet::assign(const Table<int32_t, 0, 8>& t) {
     small_ = 0;
     nOther_ = 0;
+    for (uint64_t& b : bytes_) b = 0;
     for (int32_t v : t) {
+        if (static_cast<uint32_t>(v) <= 255) bytes_[v >> 6] |= uint64_t{1} << (v & 63);
         if (static_cast<uint32_t>(v) <= 8) {
             small_ |= 1u << v;
             continue;

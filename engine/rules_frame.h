@@ -25,9 +25,13 @@ public:
             if (other_[i] == v) return true;
         return false;
     }
+    // hits for a cell value, without a branch on it (cell values fall at
+    // random on both sides of 8)
+    bool hitsByte(uint8_t v) const { return (bytes_[v >> 6] >> (v & 63)) & 1u; }
 
 private:
     uint32_t small_ = 0;   // bit v: v (0..8) is an entry
+    uint64_t bytes_[4] = {}; // bit v: v (0..255) is an entry
     int32_t other_[9] = {}; // the entries outside 0..8, each once
     int nOther_ = 0;
 };

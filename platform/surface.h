@@ -61,6 +61,15 @@ public:
     void setPixel(int x, int y, int32_t colour) {
         if (x >= 0 && y >= 0 && x < w_ && y < h_) pix_[static_cast<size_t>(y) * w_ + x] = colour;
     }
+    // setPixel where draw holds; without a branch on draw (the pixel is
+    // written back as it was where it does not), for a condition that
+    // changes from pixel to pixel at random.
+    void setPixelIf(bool draw, int x, int y, int32_t colour) {
+        if (x >= 0 && y >= 0 && x < w_ && y < h_) {
+            int32_t& px = pix_[static_cast<size_t>(y) * w_ + x];
+            px = draw ? colour : px;
+        }
+    }
     const std::vector<int32_t>& pixels() const { return pix_; }
     std::vector<int32_t>& pixels() { return pix_; }
     // Copy the overlapping part of another image (a block copy).
