@@ -34,12 +34,14 @@ class PlaneAccess;
 // PlaneByte (platform/plane.h): a store through uint8_t may change any
 // object, so after every plane write the compiler would load the run state,
 // the parameters and the plane origins again; a store of a PlaneByte can
-// change only cells.
+// change only cells. The six planes share their bounds and so one stride,
+// which the scan hands to every view of a plane it makes (CellScan::now()
+// and the others): the distance of a cell from the origin is then computed
+// once for all six.
 template <>
 class PlaneAccess<true> {
 public:
-    explicit PlaneAccess(CellPlane& pl)
-        : origin_(pl.cells() + pl.offset(0, 0)), stride_(pl.stride()) {}
+    PlaneAccess(PlaneByte* origin, ptrdiff_t stride) : origin_(origin), stride_(stride) {}
     uint8_t get(int32_t x, int32_t y) const { return static_cast<uint8_t>(*at(x, y)); }
     // The byte of cell (x, y), and the distance in memory of a step of
     // (dx, dy) cells.
@@ -56,7 +58,7 @@ private:
 template <>
 class PlaneAccess<false> {
 public:
-    explicit PlaneAccess(CellPlane& pl) : pl_(&pl) {}
+    explicit PlaneAccess(CellPlane* pl) : pl_(pl) {}
     uint8_t get(int32_t x, int32_t y) const { return pl_->get(x, y); }
     void set(int32_t x, int32_t y, int32_t v) const { pl_->set(x, y, v); }
 
@@ -92,7 +94,24 @@ struct CellScan {
     Program& p;
     RunState& rs;
     Surface& mem; // the memory bitmap the pixels are drawn into
-    PlaneAccess<Fast> now, next, prev, prev2, draw, region;
+
+private:
+    CellPlane* planes_[6];
+    PlaneByte* origins_[6] = {}; // cell (0, 0) of each, unchecked scans
+    ptrdiff_t stride_;
+    PlaneAccess<Fast> view(int k) const {
+        if constexpr (Fast) return PlaneAccess<true>(origins_[k], stride_);
+        else return PlaneAccess<false>(planes_[k]);
+    }
+
+public:
+    // the six planes, seen as PlaneAccess
+    PlaneAccess<Fast> now() const { return view(0); }
+    PlaneAccess<Fast> next() const { return view(1); }
+    PlaneAccess<Fast> prev() const { return view(2); }
+    PlaneAccess<Fast> prev2() const { return view(3); }
+    PlaneAccess<Fast> draw() const { return view(4); }
+    PlaneAccess<Fast> region() const { return view(5); }
     RulesFrame rules; // the rule tables and choices of this generation
     SlotRows slots;   // the kernel rows of this generation's slots
     MorphRows morph;  // and of its morph selects
@@ -118,12 +137,15 @@ struct CellScan {
     LeanPlan lean;
 
     CellScan(Program& prog, RunState& run, Surface& memBmp)
-        : p(prog), rs(run), mem(memBmp), now(prog.CellNow), next(prog.CellNext), prev(prog.CellPrev),
-          prev2(prog.CellPrev2), draw(prog.DrawGrid), region(prog.CellRegion), rules(prog, run), slots(prog), morph(prog),
+        : p(prog), rs(run), mem(memBmp),
+          planes_{&prog.CellNow, &prog.CellNext, &prog.CellPrev, &prog.CellPrev2, &prog.DrawGrid, &prog.CellRegion},
+          stride_(prog.CellNow.stride()), rules(prog, run), slots(prog), morph(prog),
           slotsAround(slotsReadAround(slots)) {
         if constexpr (Fast)
+            for (int k = 0; k < 6; ++k) origins_[k] = planes_[k]->cells() + planes_[k]->offset(0, 0);
+        if constexpr (Fast)
             for (int k = 0; k <= 8; ++k)
-                nbStep[k] = now.distance(rules.dx[k], rules.dy[k]);
+                nbStep[k] = now().distance(rules.dx[k], rules.dy[k]);
         if constexpr (Fast)
             for (int i = 0; i < rules.nbOnCount; ++i) nbOnStep[i] = nbStep[rules.nbOn[i]];
         if constexpr (Fast) {
@@ -279,7 +301,7 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
     // that a change is found by comparing (an unchanged cell leaves every
     // sample as it is)
     [[maybe_unused]] uint8_t own = 0;
-    if constexpr (How == Sampling::Watched) own = s.now.get(x, y);
+    if constexpr (How == Sampling::Watched) own = s.now().get(x, y);
     bool updated;
     if constexpr (Updated) {
         storeSparseSample(s.p, s.rs, sample);
@@ -292,9 +314,9 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
         if constexpr (How == Sampling::Watched) {
             if (s.watchTarget) {
                 const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
-                const uint8_t target = s.now.get(tx, ty);
+                const uint8_t target = s.now().get(tx, ty);
                 RunUpdatedCell<F, Lean>(s, x, y);
-                if (s.now.get(tx, ty) != target) resampleColumn(s, x, tx, ty, rowLimit);
+                if (s.now().get(tx, ty) != target) resampleColumn(s, x, tx, ty, rowLimit);
             } else {
                 RunUpdatedCell<F, Lean>(s, x, y);
             }
@@ -306,7 +328,7 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
     }
     if constexpr (!Updated) CellTail(s, x, y);
     if constexpr (How == Sampling::Watched)
-        if (s.now.get(x, y) != own) resampleColumn(s, x, x, y, rowLimit);
+        if (s.now().get(x, y) != own) resampleColumn(s, x, x, y, rowLimit);
     s.rs.RuleVal = 0;
 }
 

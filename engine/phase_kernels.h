@@ -37,7 +37,7 @@ struct KernelAt {
 // y growing downward: nw is (-1, -1), sw is (-1, +1), ne is (+1, -1).
 template <bool F>
 struct Around {
-    const PlaneAccess<F>& pl;
+    PlaneAccess<F> pl;
     const KernelAt& q;
     uint32_t c() const { return pl.get(q.x, q.y); }
     uint32_t nw() const { return pl.get(q.xm, q.ym); }
@@ -78,21 +78,21 @@ struct Hood {
 };
 template <bool F>
 Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
-    return {{s.now, q}, {s.prev, q}, {s.prev2, q}};
+    return {{s.now(), q}, {s.prev(), q}, {s.prev2(), q}};
 }
 template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
     if constexpr (F) {
         // unchecked: every plane has the same bounds, so the nine cells lie
         // at the same byte distances from the centre in all three
-        const ptrdiff_t dx = s.now.distance(static_cast<ptrdiff_t>(q.xp) - q.x, 0);
-        const ptrdiff_t dy = s.now.distance(0, static_cast<ptrdiff_t>(q.yp) - q.y);
+        const ptrdiff_t dx = s.now().distance(static_cast<ptrdiff_t>(q.xp) - q.x, 0);
+        const ptrdiff_t dy = s.now().distance(0, static_cast<ptrdiff_t>(q.yp) - q.y);
         auto nine = [&](const PlaneAccess<true>& pl) {
             const PlaneByte* c = pl.cell(q.x, q.y);
             auto at = [c](ptrdiff_t d) { return static_cast<uint8_t>(c[d]); };
             return Nine{{at(0), at(-dx - dy), at(-dx), at(-dx + dy), at(-dy), at(dy), at(dx - dy), at(dx), at(dx + dy)}};
         };
-        return {nine(s.now), nine(s.prev), nine(s.prev2)};
+        return {nine(s.now()), nine(s.prev()), nine(s.prev2())};
     } else {
         const Hood<Around<F>> h = planesAround(s, q);
         return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
@@ -105,9 +105,9 @@ template <bool F>
 [[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<F>& s, int32_t x, int32_t y) {
     // the other cells stay unset: no slot of the generation reads them
     Hood<Nine> h;
-    h.N.v[0] = s.now.get(x, y);
-    h.P.v[0] = s.prev.get(x, y);
-    h.D.v[0] = s.prev2.get(x, y);
+    h.N.v[0] = s.now().get(x, y);
+    h.P.v[0] = s.prev().get(x, y);
+    h.D.v[0] = s.prev2().get(x, y);
     return h;
 }
 
@@ -451,7 +451,7 @@ template <bool F>
     int32_t ones = 0, orv = 0, sum = 0;
 #pragma GCC unroll 9
     for (int k = 0; k <= 8; ++k) {
-        const int32_t v = neighbour(s, s.now, x, y, k);
+        const int32_t v = neighbour(s, s.now(), x, y, k);
         ones += v == 1;
         orv |= v;
         sum += v;
@@ -483,7 +483,7 @@ template <bool F>
 // above 8 most rows would be sampled for nothing; there only the lattice's
 // rows are taken, one by one.
 inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t step) {
-    const PlaneByte* centre = s.now.cell(x, 0);
+    const PlaneByte* centre = s.now().cell(x, 0);
     const PlaneByte* src[9];
     for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
     ColumnSample& c = s.column;
@@ -524,7 +524,7 @@ inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t
 // are taken one by one.
 [[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t wx, int32_t wy,
                                              int32_t rowLimit) {
-    const PlaneByte* centre = s.now.cell(x, 0);
+    const PlaneByte* centre = s.now().cell(x, 0);
     const PlaneByte* src[9];
     for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
     for (int k = 0; k <= 8; ++k) {
@@ -554,11 +554,11 @@ template <bool F>
     // all ten: the common variants 1 to 4 take one jump.
     const int32_t sel = f[307];
     auto prevSample = [&](auto combine) {
-        for (int k = 0; k <= 8; ++k) combine(neighbour(s, s.prev, x, y, k));
+        for (int k = 0; k <= 8; ++k) combine(neighbour(s, s.prev(), x, y, k));
     };
     auto centres = [&](int32_t& cA, int32_t& cC) {
-        cA = s.now.get(x, y) & 1;
-        cC = s.prev.get(x, y) & 1;
+        cA = s.now().get(x, y) & 1;
+        cC = s.prev().get(x, y) & 1;
     };
     // every term is at most 9 x 255 in size, so nothing here can overflow
     switch (sel) {
@@ -598,7 +598,7 @@ template <bool F>
     if (countMode == 1) rs.NbCount = rs.NbOr;
     else if (countMode == 2) rs.NbCount = rs.NbSum;
 
-    rs.DrawMask = (rs.SemiLoadOn & rs.chkXC) == 1 ? (s.draw.get(x, y) != 0 ? -1 : 0) : -1;
+    rs.DrawMask = (rs.SemiLoadOn & rs.chkXC) == 1 ? (s.draw().get(x, y) != 0 ? -1 : 0) : -1;
 
     const int32_t r = modFast(rs.SparseVal, f[365]);
     const int32_t t = wrapSub(r, wrapMul(f[376], rs.OrxBase));
@@ -617,11 +617,11 @@ template <bool F>
 inline void PassiveCellStep(CellScan<F>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     const RunState& rs = s.rs;
-    if (const int32_t skip = f[393]; skip != 0) s.next.set(x, y, skip);
+    if (const int32_t skip = f[393]; skip != 0) s.next().set(x, y, skip);
     if (rs.chkFast1 != 1 && rs.chkFast2 != 1) return;
-    const int32_t cC = s.prev.get(x, y);
-    if (rs.chkFast1 == 1 && cC != 0) s.next.set(x, y, s.next.get(x, y) + 1);
-    if (rs.chkFast2 == 1) s.next.set(x, y, s.next.get(x, y) + cC);
+    const int32_t cC = s.prev().get(x, y);
+    if (rs.chkFast1 == 1 && cC != 0) s.next().set(x, y, s.next().get(x, y) + 1);
+    if (rs.chkFast2 == 1) s.next().set(x, y, s.next().get(x, y) + cC);
 }
 
 // ---- the morph selects and the pixel -----------------------------------------------

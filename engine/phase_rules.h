@@ -305,10 +305,10 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // the neighbours; unchecked, from the address of the cell's own byte,
     // taken once
     const PlaneByte* centreByte = nullptr;
-    if constexpr (Fst) centreByte = s.now.cell(x, y);
+    if constexpr (Fst) centreByte = s.now().cell(x, y);
     auto nb = [&](int k) -> int32_t {
         if constexpr (Fst) return static_cast<uint8_t>(centreByte[s.nbStep[k]]);
-        else return neighbour(s, s.now, x, y, k);
+        else return neighbour(s, s.now(), x, y, k);
     };
 
     PipeCell c{};
@@ -317,9 +317,9 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // ---- step 1: inputs, OrxSum, parity, counter, cell weight
     // (the lean form takes OrxSum only where a rule value takes it)
     if (!Lean || lp.orxSumUsed) c.orxSum = orxSumOf(rs);
-    c.cD = s.prev2.get(x, y);
-    c.cC = s.prev.get(x, y);
-    c.cA = s.now.get(x, y);
+    c.cD = s.prev2().get(x, y);
+    c.cC = s.prev().get(x, y);
+    c.cA = s.now().get(x, y);
     c.parityHit = (c.cD ^ c.cC ^ c.cA) == F[349] ? 1 : 0;
     c.counter = rs.RuleCounter;
     if (F[231] == 0) c.counter = 0;
@@ -618,7 +618,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         else
             c.val = imod(F[382] ^ c.val, add(F[24], F[92]));
         const int32_t q = idiv(c.val, F[115]);
-        s.next.set(x, y, absMod(q, add(c.cA, F[172])));
+        s.next().set(x, y, absMod(q, add(c.cA, F[172])));
     }
 
     rs.RuleVal = c.val;
@@ -638,7 +638,7 @@ template <bool Fst>
 inline void MidiCounters(CellScan<Fst>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     if (!rs.MidiOn) return;
-    const int32_t c = s.now.get(x, y);
+    const int32_t c = s.now().get(x, y);
     if (c == 0) {
         rs.MidiLive = wrapSub(rs.MidiLive, 1);
         rs.MidiLive2 = wrapSub(rs.MidiLive2, 1);
@@ -700,7 +700,7 @@ public:
     }
 
 private:
-    const Plane& pl_;
+    Plane pl_;
     int32_t x_, y_;
     int32_t v_ = 0;
 };
@@ -725,8 +725,8 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t val = rs.RuleVal;
     const int32_t residue = res9(val);
     rs.RuleResidue = residue;
-    const int32_t cA = s.now.get(x, y);
-    HeldNext<Fst, decltype(s.next)> next(s.next, x, y);
+    const int32_t cA = s.now().get(x, y);
+    HeldNext<Fst, decltype(s.next())> next(s.next(), x, y);
     try {
         // 1. the Main write, or the MainH write
         if (fr.Cell.hits(residue)) {
@@ -800,7 +800,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         if (rs.chkAl == 1) {
             int32_t n = 0;
             for (int k = 0; k <= 8; ++k)
-                if (p.AlGreen[k] == 1 && neighbour(s, s.now, x, y, k) == 1) ++n;
+                if (p.AlGreen[k] == 1 && neighbour(s, s.now(), x, y, k) == 1) ++n;
             const int32_t c = next.get();
             next.set(add(c, c & fr.alMod.mod(n)));
         }
@@ -823,18 +823,18 @@ inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const RulesFrame& fr = s.rules;
     if (rs.FreakCount <= 0 || !fr.Freak.hits(rs.RuleResidue)) return;
-    s.prev2.set(x, y, s.prev.get(x, y));
-    s.prev.set(x, y, s.now.get(x, y));
-    s.now.set(x, y, s.next.get(x, y));
+    s.prev2().set(x, y, s.prev().get(x, y));
+    s.prev().set(x, y, s.now().get(x, y));
+    s.now().set(x, y, s.next().get(x, y));
     const FreakMove& mv = fr.freak;
     if (!mv.valid) return;
     const int32_t d = fr.zoom;
     const int32_t sx = wrapAdd(x, wrapMul(mv.sdx, d)), sy = wrapAdd(y, wrapMul(mv.sdy, d));
-    const int32_t src = mv.fromNext ? s.next.get(sx, sy) : s.now.get(sx, sy);
+    const int32_t src = mv.fromNext ? s.next().get(sx, sy) : s.now().get(sx, sy);
     int32_t m;
     if (Lean && s.lean.mixFixed && !s.lean.freakMix.raises) m = s.lean.freakMix.value;
     else m = imod(rs.RuleMix, s.p.Fine[118]);
-    s.now.set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
+    s.now().set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
 }
 
 // 10. The frame edge on CellNow (chkFrameReal); neighbours scanned later
@@ -845,7 +845,7 @@ inline void FrameEdgeNow(CellScan<Fst>& s, int32_t x, int32_t y) {
     const RulesFrame& fr = s.rules;
     if (rs.chkFrameReal != 1 || fr.frameSkip) return;
     rules::frameEdge(fr, rs, x, y);
-    if (rs.FrameEdgeHit) s.now.set(x, y, rules::frameValue(fr, s.p.Fine.data(), rs));
+    if (rs.FrameEdgeHit) s.now().set(x, y, rules::frameValue(fr, s.p.Fine.data(), rs));
 }
 
 namespace rules {
@@ -878,40 +878,40 @@ inline void CellTail(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t* F = s.p.Fine.data();
 
     if (rs.chkNoDraw != 0) {
-        s.draw.set(x, y, s.next.get(x, y));
+        s.draw().set(x, y, s.next().get(x, y));
         rs.SemiLoadOn = 1;
     }
     if (rs.SemiLoadOn == 0) return;
 
     const int32_t mode = F[82];
     int32_t label = 0;
-    if (rs.ChkOrxD == 0) label = s.draw.get(x, y);
-    else if (rs.ChkOrxD == 1) label = s.region.get(x, y);
+    if (rs.ChkOrxD == 0) label = s.draw().get(x, y);
+    else if (rs.ChkOrxD == 1) label = s.region().get(x, y);
     const bool zoned = label >= 1 && label <= 9;
     const int32_t lift = add(sub(F[296], rs.chkNoDraw), 1);
 
     // on CellNow
     if ((mode == 1 || mode == 2) && zoned) {
-        const int32_t c = s.now.get(x, y);
+        const int32_t c = s.now().get(x, y);
         const int32_t b = zoneTerm(s.rules, F, rs, label, c, false);
-        s.now.set(x, y, add(c, absMod(add(b, lift), add(F[138], c))));
-        const int32_t e = s.now.get(x, y);
-        s.now.set(x, y, s.rules.zoneFinalMod.mod(add(e, e & rs.OrxVal86, rs.OrxVal88)));
-        rs.ZoneVal = s.now.get(x, y);
+        s.now().set(x, y, add(c, absMod(add(b, lift), add(F[138], c))));
+        const int32_t e = s.now().get(x, y);
+        s.now().set(x, y, s.rules.zoneFinalMod.mod(add(e, e & rs.OrxVal86, rs.OrxVal88)));
+        rs.ZoneVal = s.now().get(x, y);
     }
     // on CellNext
     if ((mode == 0 || mode == 2) && zoned) {
-        const int32_t c = s.now.get(x, y);
+        const int32_t c = s.now().get(x, y);
         const int32_t b = zoneTerm(s.rules, F, rs, label, c, true);
-        s.next.set(x, y, add(s.next.get(x, y), absMod(add(b, lift), add(F[138], c))));
-        s.next.set(x, y, s.rules.zoneFinalMod.mod(add(s.next.get(x, y), s.now.get(x, y) & rs.OrxVal86, rs.OrxVal88)));
-        rs.ZoneVal = (s.now.get(x, y) + s.next.get(x, y)) & 255;
+        s.next().set(x, y, add(s.next().get(x, y), absMod(add(b, lift), add(F[138], c))));
+        s.next().set(x, y, s.rules.zoneFinalMod.mod(add(s.next().get(x, y), s.now().get(x, y) & rs.OrxVal86, rs.OrxVal88)));
+        rs.ZoneVal = (s.now().get(x, y) + s.next().get(x, y)) & 255;
     }
 
     // the Cell2 step, outside the drawing
-    if (s.draw.get(x, y) == 0 && s.rules.Cell2.hits(res9(rs.RuleVal))) {
-        if (mode == 0 || mode == 2) s.next.set(x, y, rs.ZoneVal);
-        if (mode == 1 || mode == 2) s.now.set(x, y, rs.ZoneVal);
+    if (s.draw().get(x, y) == 0 && s.rules.Cell2.hits(res9(rs.RuleVal))) {
+        if (mode == 0 || mode == 2) s.next().set(x, y, rs.ZoneVal);
+        if (mode == 1 || mode == 2) s.now().set(x, y, rs.ZoneVal);
     }
 
     // the moving zones: each label drifts from where it was drawn, t pixels
@@ -921,10 +921,10 @@ inline void CellTail(CellScan<Fst>& s, int32_t x, int32_t y) {
         const int32_t w = rs.CanvasW, h = rs.CanvasH;
         const int32_t a = imod(t, w);
         const int32_t bb = imod(t, h);
-        const int32_t l = s.draw.get(x, y);
+        const int32_t l = s.draw().get(x, y);
         if (l >= 10) return;
         if (l == 9) {
-            s.region.set(x, y, 9);
+            s.region().set(x, y, 9);
             return;
         }
         if (l >= 1) {
@@ -945,7 +945,7 @@ inline void CellTail(CellScan<Fst>& s, int32_t x, int32_t y) {
             // canvas size of Start, not the lattice
             s.p.CellRegion.set(mx, my, l);
         }
-        s.region.set(x, y, 0);
+        s.region().set(x, y, 0);
     }
 }
 
