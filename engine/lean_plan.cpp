@@ -1,5 +1,7 @@
 #include "engine/lean_plan.h"
 
+#include <utility>
+
 #include "program/program.h"
 
 namespace cx {
@@ -35,6 +37,23 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
 
     // OrxSum can wait for the end of the scan only where no cell but an
     // updated one changes a slot (no first kernel slot, which every cell runs)
+    centreSlots = kernelSlots = 0;
+    const std::pair<int32_t, int32_t RunState::*> plain[] = {
+        {r.r32, &RunState::OrxVal32},   {r.r61, &RunState::OrxVal61},   {r.r171, &RunState::OrxVal171},
+        {r.r68, &RunState::OrxVal68},   {r.r60, &RunState::OrxVal60},   {r.r145, &RunState::OrxVal145},
+        {r.r301, &RunState::OrxVal301}, {r.r121, &RunState::OrxVal121}, {r.r292, &RunState::OrxVal292},
+        {r.r88, &RunState::OrxVal88}};
+    for (const auto& [row, to] : plain) {
+        if (row == NoRow) continue;
+        if (row == 2) {
+            centreTo[centreSlots++] = to;
+        } else {
+            kernelTo[kernelSlots] = to;
+            kernelRow[kernelSlots++] = row;
+        }
+    }
+    busy86 = r.r86 != NoRow || r.fold87 != NoRow;
+
     orxSumUsed = F[111] != 0 || F[367] != 0 || r.first != NoRow;
     mixFixed = F[367] == 0 && (F[168] == 0 || steady227) && (F[166] == 0 || steady229) && (F[167] == 0 || steady226);
     offsetFixed = mixFixed && steady15;

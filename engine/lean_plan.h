@@ -60,6 +60,17 @@ struct LeanPlan {
     bool steady32 = false, steady5to7 = false, steady8to10 = false, steady359 = false, steady12to16 = false,
          steady226 = false, steady227 = false, steady229 = false, steady20to22 = false, steady15 = false;
 
+    // The kernel slots without a post-step or a fold (4, 8 .. 16, 22) that
+    // run a kernel, in two lists: those that take the cell itself (catalogue
+    // row 2, which most selectors' low values choose), and the others with
+    // their rows. No kernel reads a slot's value, so these run in any order.
+    int centreSlots = 0, kernelSlots = 0;
+    int32_t RunState::*centreTo[11] = {};
+    int32_t RunState::*kernelTo[11] = {};
+    int32_t kernelRow[11] = {};
+    // OrxVal86 with its fold (20, 21) runs a kernel
+    bool busy86 = false;
+
     // OrxSum enters the rule values (ScoreOrxSumW or RuleMix's share of it)
     // or the first kernel slot may change it after the last updated cell;
     // otherwise the lean form leaves it to the end of the scan (orxSumOf).

@@ -351,8 +351,9 @@ inline void OrxShortcut(RunState& rs) {
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
 // value is reduced and signed again. A group of slots that changes no value
-// this generation (SlotRows) is passed over as a whole; the lean form
-// (engine/lean_plan.h) also passes over every group that holds still.
+// this generation (SlotRows) is passed over as a whole. The lean form
+// (engine/lean_plan.h) passes over every group that holds still, and runs
+// the slots without a post-step from the lists of those that run a kernel.
 template <bool F, bool Lean = false>
 inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
@@ -363,12 +364,6 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     const Hood<Nine> h = s.slotsAround ? copyAround(s, KernelAt(x, y, f[295])) : centresAt(s, x, y);
 
     const SlotRows& r = s.slots;
-    // whether the lean form passes over a group that holds still
-    [[maybe_unused]] const LeanPlan& lp = s.lean;
-    auto run = [&lp](bool steady) {
-        if constexpr (Lean) return !steady;
-        else return true;
-    };
     // 2 and its fold 3
     runSlot(h, r.r17, rs.OrxVal17);
     rs.OrxVal17 = modFast(rs.OrxVal17, f[174]);
@@ -376,16 +371,56 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     else runFold(h, r.fold18, rs.OrxVal17);
     rs.OrxVal17 = modFast(rs.OrxVal17, f[175]);
 
-    // (the lean form runs only where chkOrxx is clear)
-    if constexpr (!Lean) {
-        if (rs.chkOrxx != 0) {
-            OrxShortcut(rs);
-            return;
+    if constexpr (Lean) {
+        // (the lean form runs only where chkOrxx is clear)
+        const LeanPlan& lp = s.lean;
+        const int32_t c = static_cast<int32_t>(h.N.c());
+        for (int i = 0; i < lp.centreSlots; ++i) rs.*lp.centreTo[i] = c;
+        for (int i = 0; i < lp.kernelSlots; ++i) runSlot(h, lp.kernelRow[i], rs.*lp.kernelTo[i]);
+        if (!lp.steady5to7) {
+            runSlot(h, r.r283, rs.OrxVal283);
+            rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
+            runFold(h, r.fold284, rs.OrxVal283);
+            runSlot(h, r.r285, rs.OrxVal285);
+            rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
         }
+        if (!lp.steady359) {
+            if (r.one359) rs.OrxVal359 = 1;
+            else runSlot(h, r.r359, rs.OrxVal359);
+            rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
+        }
+        if (!lp.steady226) {
+            runSlot(h, r.r226, rs.OrxVal226);
+            rs.OrxVal226 = wrapMul(r.sign226, modFast(rs.OrxVal226, f[224]));
+        }
+        if (!lp.steady227) {
+            runSlot(h, r.r227, rs.OrxVal227);
+            rs.OrxVal227 = wrapMul(r.sign227, modFast(rs.OrxVal227, f[225]));
+        }
+        if (!lp.steady229) {
+            runSlot(h, r.r229, rs.OrxVal229);
+            rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
+        }
+        if (lp.busy86) {
+            runSlot(h, r.r86, rs.OrxVal86);
+            runFold(h, r.fold87, rs.OrxVal86);
+        }
+        if (!lp.steady15) {
+            if (r.zero15) rs.OrxVal15 = 0;
+            else runSlot(h, r.r15, rs.OrxVal15);
+            rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
+        }
+        rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
+        return;
     }
-    if (run(lp.steady32)) runSlot(h, r.r32, rs.OrxVal32); // 4, signed
+
+    if (rs.chkOrxx != 0) {
+        OrxShortcut(rs);
+        return;
+    }
+    runSlot(h, r.r32, rs.OrxVal32); // 4, signed
     // 5 and its fold 6, 7
-    if (run(lp.steady5to7) && r.busy5to7) {
+    if (r.busy5to7) {
         runSlot(h, r.r283, rs.OrxVal283);
         rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
         runFold(h, r.fold284, rs.OrxVal283);
@@ -393,19 +428,17 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
         rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
     }
     // 8 .. 10
-    if (run(lp.steady8to10) && r.busy8to10) {
+    if (r.busy8to10) {
         runSlot(h, r.r61, rs.OrxVal61);
         runSlot(h, r.r171, rs.OrxVal171);
         runSlot(h, r.r68, rs.OrxVal68);
     }
     // 11
-    if (run(lp.steady359)) {
-        if (r.one359) rs.OrxVal359 = 1;
-        else runSlot(h, r.r359, rs.OrxVal359);
-        rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
-    }
+    if (r.one359) rs.OrxVal359 = 1;
+    else runSlot(h, r.r359, rs.OrxVal359);
+    rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
     // 12, 13 (signed), 14 .. 16
-    if (run(lp.steady12to16) && r.busy12to16) {
+    if (r.busy12to16) {
         runSlot(h, r.r60, rs.OrxVal60);
         runSlot(h, r.r145, rs.OrxVal145);
         runSlot(h, r.r301, rs.OrxVal301);
@@ -413,33 +446,27 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
         runSlot(h, r.r292, rs.OrxVal292);
     }
     // 17 .. 19
-    if (run(lp.steady226)) {
-        runSlot(h, r.r226, rs.OrxVal226);
-        rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
-    }
-    if (run(lp.steady227)) {
-        runSlot(h, r.r227, rs.OrxVal227);
-        rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
-    }
-    if (run(lp.steady229)) runSlot(h, r.r229, rs.OrxVal229);
+    runSlot(h, r.r226, rs.OrxVal226);
+    rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
+    runSlot(h, r.r227, rs.OrxVal227);
+    rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
+    runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
-    if (run(lp.steady20to22) && r.busy20to22) {
+    if (r.busy20to22) {
         runSlot(h, r.r86, rs.OrxVal86);
         runFold(h, r.fold87, rs.OrxVal86);
         runSlot(h, r.r88, rs.OrxVal88);
     }
     // 23
-    if (run(lp.steady15)) {
-        if (r.zero15) rs.OrxVal15 = 0;
-        else runSlot(h, r.r15, rs.OrxVal15);
-    }
+    if (r.zero15) rs.OrxVal15 = 0;
+    else runSlot(h, r.r15, rs.OrxVal15);
 
     // the signs (and two moduli) after slot 23
     rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
-    if (run(lp.steady15)) rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
-    if (run(lp.steady229)) rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
-    if (run(lp.steady226)) rs.OrxVal226 = wrapMul(r.sign226, rs.OrxVal226);
-    if (run(lp.steady227)) rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
+    rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
+    rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
+    rs.OrxVal226 = wrapMul(r.sign226, rs.OrxVal226);
+    rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
 }
 
 // ---- the neighbour sample and the sparse test -----------------------------------------
