@@ -663,15 +663,17 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
     const KernelAt q(x, y, zoom);
 
     const MorphRows& m = s.morph;
+    // row 2, the cell itself, is what the selectors' low values choose
+    auto kernel = [&](int32_t row) { return row == 2 ? static_cast<int32_t>(s.now().get(x, y)) : OrxKernel(s, row, q); };
 
     // MorphOffset: absolute, no reduction
     if (m.offset != NoRow) {
-        const int32_t v = OrxKernel(s, m.offset, q);
+        const int32_t v = kernel(m.offset);
         if (v >= 0) rs.MorphOffset = v;
     }
     // MorphIndex: absolute; 2..107 reduced by MorphMod
     if (m.index != NoRow) {
-        const int32_t v = OrxKernel(s, m.index, q);
+        const int32_t v = kernel(m.index);
         if (v >= 0) rs.MorphIndex = m.indexSel >= 2 ? s.rules.morphMod.modSmall(v) : v;
     }
     // MorphGate (signed, 0 and 1 give 0) and SparseMask (signed, 1 gives 0,
@@ -703,8 +705,11 @@ inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
         const int32_t mix = imod(rs.RuleVal, 2) - z * imod(rs.RuleCounter, 2);
         rs.MorphIndex = s.rules.morphMod.modSmall(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)));
     }
+    // a palette size of 1 leaves index 0 whatever the sum
     const int32_t index =
-        s.rules.colourMod.modSmall(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)));
+        s.rules.colourMod.divisor() == 1
+            ? 0
+            : s.rules.colourMod.modSmall(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)));
     const int32_t colour = p.ArrayColour[index]; // outside 0..7: "Subscript out of range"
 
     // the draw gate and the repeat rule draw the same pixel in the same colour

@@ -749,9 +749,10 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         // a group whose test can neither hit nor raise is passed over
         if (rs.LifeRulesOn && fr.lifeAny) {
             static constexpr int kLifeXor[4] = {374, 375, 380, 391};
-            const RuleSet* const sets[4] = {&fr.Survival, &fr.Birth, &fr.ReBirth, &fr.Death};
-            const Table<int32_t, 0, 8>* const mixes[4] = {&p.SurviveMix, &p.BirthMix, &p.ReBirthMix, &p.DeathMix};
-            auto write = [&](int g, int32_t mixIndex) { next.set(add(wrapAbs((*mixes[g])[mixIndex]), rs.OrxVal171)); };
+            const RuleSet* const* sets = fr.lifeSet;
+            auto write = [&](int g, int32_t mixIndex) {
+                next.set(add(wrapAbs((*fr.lifeMix[g])[mixIndex]), rs.OrxVal171));
+            };
             const int32_t lifeSwitch = F[383];
             if (lifeSwitch != 0) {
                 const int32_t v = absMod(rs.OrxVal61 ^ lifeSwitch ^ val, 13);

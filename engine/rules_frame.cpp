@@ -153,6 +153,8 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     zoneMixMod = ConstDiv(F[144]);
     zoneFinalMod = ConstDiv(F[147]);
     for (int g = 0; g < 4; ++g) lifeMod[g] = ConstDiv(F[25 + g]);
+    lifeSet[0] = &Survival, lifeSet[1] = &Birth, lifeSet[2] = &ReBirth, lifeSet[3] = &Death;
+    lifeMix[0] = &p.SurviveMix, lifeMix[1] = &p.BirthMix, lifeMix[2] = &p.ReBirthMix, lifeMix[3] = &p.DeathMix;
     simpleMixMod = ConstDiv(F[191]);
     cwMixMod216 = ConstDiv(F[216]);
     cwMixMod222 = ConstDiv(F[222]);

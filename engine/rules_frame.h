@@ -142,6 +142,8 @@ struct RulesFrame {
         hitQuotDiv, hitRemMod, scoreMixMod, hitMixMod, finalMod, finalQuotDiv, finalRemMod, mainMixMod,
         mainHMixMod, mixIndexMod, frameMixMod, zoneMixMod, zoneFinalMod;
     ConstDiv lifeMod[4]; // survival, birth, rebirth, death
+    const RuleSet* lifeSet[4] = {}; // Survival, Birth, ReBirth, Death
+    const Table<int32_t, 0, 8>* lifeMix[4] = {}; // SurviveMix, BirthMix, ReBirthMix, DeathMix
     // and the divisors of the rarer terms, the same way
     ConstDiv simpleMixMod, cwMixMod216, cwMixMod222, swtMixMod, swtMod, valTestMod, rndMixMod, rndMod, sparkMixMod,
         alMod, bmMod;
