@@ -57,6 +57,8 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
     orxSumUsed = F[111] != 0 || F[367] != 0 || r.first != NoRow;
     mixFixed = F[367] == 0 && (F[168] == 0 || steady227) && (F[166] == 0 || steady229) && (F[167] == 0 || steady226);
     offsetFixed = mixFixed && steady15;
+    scoreFixed = mixFixed && F[111] == 0 && F[306] == 0;
+    stepFixed = scoreFixed && (fr.weightValue == 0 || F[65] == 0);
 }
 
 void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr) {
@@ -70,6 +72,13 @@ void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr)
     swtMix.take(fr.swtMixMod, mix);
     sparkMix.take(fr.sparkMixMod, mix);
     freakMix.take(ConstDiv(p.Fine[118]), mix);
+    // the first cell's score, left as it is after the NbCount and RuleMix terms
+    score = rs.RuleScore;
+    if (stepFixed) {
+        const auto& F = p.Fine;
+        const int32_t weightScale = F[219]; // the cell's term is 0 or weighs nothing
+        step = FoldStep::of(fr.nbHashMod, wrapAdd(score, wrapMul(fr.weightValue, weightScale)));
+    }
     if (!offsetFixed) return;
     nbTestOffset = wrapAdd(wrapAdd(hitMix, rs.OrxVal15), rs.BMCount);
     // (the lean form always counts its hits first: no hit test can raise)

@@ -49,6 +49,25 @@ struct FixedRemainder {
     int32_t of(const ConstDiv& d, int32_t a) const { return raises ? d.mod(a) : value; }
 };
 
+// The step of the folded hash, k (the score plus the fixed weight), and what
+// it decides for a positive hash divisor m: whether adding k can wrap, k Mod
+// m, and whether the hits after the first take one remainder (no wrap, m up
+// to 2^29: see NbHash::foldedHits).
+struct FoldStep {
+    int32_t k = 0;
+    bool noWrap = false, oneRemainder = false;
+    uint32_t km = 0;
+    static FoldStep of(const ConstDiv& hashMod, int32_t k) {
+        FoldStep st;
+        const int32_t m = hashMod.divisor();
+        st.k = k;
+        st.noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
+        st.oneRemainder = st.noWrap && static_cast<uint32_t>(m) <= (1u << 29);
+        if (st.noWrap) st.km = static_cast<uint32_t>(hashMod.modNoCheck(k));
+        return st;
+    }
+};
+
 struct LeanPlan {
     // The generation takes the lean form.
     bool on = false;
@@ -83,6 +102,13 @@ struct LeanPlan {
     int32_t scoreMixTerm = 0; // ScoreMixMod's share, times ScoreMixOn
     int32_t hitMix = 0;       // HitMixMod's share
     FixedRemainder simpleMix, swtMix, sparkMix, freakMix;
+    // The score, where RuleMix holds still and neither OrxSum nor NbCount
+    // enters it (ScoreOrxSumW and its NbCount weight 0); and the folded
+    // hash's step, where the fixed weight does not depend on the cell either
+    // (a weight of 0, or no cell term in WeightScale).
+    bool scoreFixed = false, stepFixed = false;
+    int32_t score = 0;
+    FoldStep step;
     // NbTestOffset, where OrxVal15 holds still too
     bool offsetFixed = false;
     int32_t nbTestOffset = 0;

@@ -212,16 +212,17 @@ struct NbHash {
     // sum stays within 32 bits (m up to 2^29 and at most eight hits). That
     // common case runs without a branch on n, which varies from cell to cell
     // at random.
-    [[gnu::always_inline]] void foldedHits(int n) {
+    [[gnu::always_inline]] void foldedHits(int n) { foldedHits(n, FoldStep::of(fr.nbHashMod, add(c.score, fixedWeight))); }
+    // The same with k and what it decides taken beforehand.
+    [[gnu::always_inline]] void foldedHits(int n, const FoldStep& st) {
         const ConstDiv& hm = fr.nbHashMod;
-        const int32_t m = hm.divisor();
-        const uint32_t um = static_cast<uint32_t>(m);
-        const int32_t k = add(c.score, fixedWeight);
-        const bool noWrap = k >= 0 && k <= INT32_MAX - (m - 1);
+        const uint32_t um = static_cast<uint32_t>(hm.divisor());
+        const int32_t k = st.k;
+        const bool noWrap = st.noWrap;
         // the first hit's value (taken for nothing where there is no hit)
         int32_t v = hm.modNoCheck(add(c.val, k));
-        if (noWrap && v >= 0 && um <= (1u << 29)) {
-            const uint32_t km = static_cast<uint32_t>(hm.modNoCheck(k));
+        if (st.oneRemainder && v >= 0) {
+            const uint32_t km = st.km;
             const uint32_t more = static_cast<uint32_t>(n > 0 ? n - 1 : 0);
             // v and k Mod m below m, at most seven steps: below 2^32
             v = static_cast<int32_t>(hm.remainderOf(static_cast<uint32_t>(v) + more * km));
@@ -232,7 +233,7 @@ struct NbHash {
                 for (; i < n && v < 0; ++i) v = hm.modNoCheck(add(v, k));
                 for (; i < n; ++i) {
                     // v and k Mod m both below m: their sum fits in 32 bits unsigned
-                    const uint32_t t = static_cast<uint32_t>(v) + static_cast<uint32_t>(hm.modNoCheck(k));
+                    const uint32_t t = static_cast<uint32_t>(v) + st.km;
                     v = static_cast<int32_t>(t >= um ? t - um : t);
                 }
             } else {
@@ -372,7 +373,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     } else if (c.simpleHit) {
         c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
     }
-    c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
+    // (the lean form's score may be the same at every cell: LeanPlan)
+    if (!(Lean && lp.scoreFixed)) c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
     c.weightScale = add(mul(F[65], c.cA), F[219]);
 
     // ---- step 6: the CW weights
@@ -410,7 +412,9 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 7: score terms, the neighbour test values, comparisons, IfWeightSum
-    if (Lean && lp.mixFixed) {
+    if (Lean && lp.scoreFixed) {
+        c.score = lp.score;
+    } else if (Lean && lp.mixFixed) {
         c.score = add(c.score, mul(F[306], rs.NbCount), lp.scoreMixTerm);
     } else {
         const int32_t mixTerm = fr.scoreMixMod.mod(c.ruleMix);
@@ -466,7 +470,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         } else {
             n = h.countHits(onByte);
         }
-        h.foldedHits(n);
+        if (lp.stepFixed) h.foldedHits(n, lp.step);
+        else h.foldedHits(n);
     } else if (rs.chkWW == 0 || rs.chkWW == 1) {
         const bool chained = rs.chkWW == 1;
         NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
