@@ -476,6 +476,24 @@ std::vector<std::pair<int, int32_t>> slotFines(std::initializer_list<std::pair<i
     return v;
 }
 
+// The run of a case: the hashes, the messages and the run's working values.
+std::string runScanForm(const ScanFormCase& c) {
+    Driver d(DriverOptions{"", c.seed, c.w, c.h});
+    d.run("load\n");
+    for (auto [n, v] : c.fines) d.program().setFine(n, v);
+    d.run(c.settings);
+    Fnv run;
+    d.program().onGenerationEnd = [&run, &c](Program& p, const RunState& rs) {
+        addRunValues(run, rs);
+        for (const LaterFine& l : c.later)
+            if (l.gen == rs.Gen) p.setFine(l.n, l.v);
+    };
+    std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "run %016llx\n", static_cast<unsigned long long>(run.h));
+    return out + buf;
+}
+
 } // namespace
 
 // The per-generation short forms of the scan: generations with and without
@@ -675,21 +693,247 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
     };
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ScanFormCase& c : cases) {
-        Driver d(DriverOptions{"", c.seed, c.w, c.h});
-        d.run("load\n");
-        for (auto [n, v] : c.fines) d.program().setFine(n, v);
-        d.run(c.settings);
-        Fnv run;
-        d.program().onGenerationEnd = [&run, &c](Program& p, const RunState& rs) {
-            addRunValues(run, rs);
-            for (const LaterFine& l : c.later)
-                if (l.gen == rs.Gen) p.setFine(l.n, l.v);
-        };
-        std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "run %016llx\n", static_cast<unsigned long long>(run.h));
-        out += buf;
+        const std::string out = runScanForm(c);
         if (record) std::cout << "CASE " << c.name << "\n" << out;
         else EXPECT_EQ(out, c.expected) << c.name;
     }
 }
+
+// The values the lean updated cell, the sparse test by table and the
+// hit count by table turn on: the folded hash's divisor and step at the
+// edges of the one-remainder form, the hit test's sums near the largest
+// value, the sparse test's variants, divisors and count modes, kernel slots
+// that hold still or turn round (signs of -1, 0 and 1, post-step divisors
+// that raise at the first updated cell), OrxSum entering the rule values,
+// RuleMix's shares by divisors at 0, -1, -2, powers of two and the
+// extremes, RuleMix held at a value of a kernel slot's last run (the
+// extremes among them), the palette size and the morph selects' rows.
+// Four generations at 120x90, seed 3, as the rule short forms.
+TEST(PerfIdentity, LeanFormsStayAsRecorded) {
+    constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+    const std::string startUp = named(0), boxes = named(3), preset = named(2);
+    const ShortFormCase cases[] = {
+        // the folded hash (9) and its step (score 8, weights, WeightScale 65, 219)
+        {"hash mod 1", {{9, 1}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash mod 2", {{9, 2}}, startUp, "(none) 4 90cac2a353724cbc"},
+        {"hash mod 7", {{9, 7}}, startUp, "(none) 4 ce495b3e8c3623e5"},
+        {"hash mod 2^29", {{9, 1 << 29}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod 2^29 + 1", {{9, (1 << 29) + 1}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod max", {{9, Max}}, startUp, "(none) 4 650743d95cb84ea1"},
+        {"hash mod 2^29 score near max", {{9, 1 << 29}, {8, Max - 5}}, startUp, "(none) 4 07cec8b67be31bca"},
+        {"hash mod max score near max", {{9, Max}, {8, Max - 7}}, startUp, "(none) 4 0027482b80147298"},
+        {"hash mod 7 score -5", {{9, 7}, {8, -5}}, startUp, "(none) 4 7838703898f6174c"},
+        {"hash mod 1000 score min", {{9, 1000}, {8, Min}}, startUp, "(none) 4 8daf4bd7c0ad3c91"},
+        {"hash mod 13 boxes", {{9, 13}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"hash mod 2^29 preset", {{9, 1 << 29}, {8, 1 << 28}}, preset, "(none) 4 4431a78fefbd781c"},
+        {"weight scale cell term", {{65, 3}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"weight row 5", row(5, {{117, 8}}), startUp, "(none) 4 8dcf1b23230c4860"},
+        {"weight row 5 scale cell term", row(5, {{117, 8}, {65, 3}}), startUp, "(none) 4 2fd2e7c78db0635c"},
+        {"weight row -9 scale max", row(-9, {{117, 4}, {219, Max}}), startUp, "(none) 4 91b30d8702ea0924"},
+        {"score by NbCount", {{306, 2}}, startUp, "(none) 4 79f70e725bc4d25f"},
+        {"score by OrxSum", {{111, 3}}, startUp, "(none) 4 41af294ac0768cc0"},
+        {"RuleMix by OrxSum", {{367, 2}}, startUp, "(none) 4 77ad6761b71b9ddb"},
+        {"RuleMix by OrxSum boxes", {{367, -3}, {111, 5}}, boxes, "(none) 4 00b0de47a06ab540"},
+        // the hit test's sums (the offset from HitMixMod's share of RuleMix)
+        {"hit offset large", {{227, 2}, {225, 1000}, {168, 8000000}, {217, Max}}, startUp, "(none) 4 2c48788e6a3c919f"},
+        {"hit offset near max", {{227, 2}, {225, 1000}, {168, 8388607}, {217, Max}}, startUp, "(none) 4 58be680bbf26a570"},
+        {"hit offset negative", {{227, 2}, {225, 1000}, {168, -8000000}, {217, Max}}, startUp, "(none) 4 58be680bbf26a570"},
+        {"hit offset and mask", {{227, 2}, {225, 1000}, {168, 8388607}, {217, Max}}, startUp + "set chkOrxC 1\n", "(none) 4 3560a118230f650e"},
+        {"hit mask by chkOrxC", {}, startUp + "set chkOrxC 1\n", "(none) 4 902ee78c77310c8d"},
+        {"hit mask by chkOrxC boxes", {}, boxes + "set chkOrxC 1\n", "(none) 4 5e1551e60645b735"},
+        {"hit target by a kernel", {{68, 7}}, startUp, "(none) 4 c03f604f8a160502"},
+        {"hit target by a kernel boxes", {{68, 2}, {436, 7}}, boxes, "(none) 4 ff823000c2445a27"},
+        // the sparse test by table (307 variant, 365 divisor, 376 OrxBase factor, 366 count mode)
+        {"sparse variant 1", {{307, 1}}, startUp, "(none) 4 3f655196d41003bb"},
+        {"sparse variant 3", {{307, 3}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"sparse variant 4", {{307, 4}}, startUp, "(none) 4 a9ebe1f66216b8df"},
+        {"sparse divisor -1", {{365, -1}}, startUp, "(none) 4 5d9398b9adcd70c4"},
+        {"sparse divisor -2", {{365, -2}}, startUp, "(none) 4 0152754eecf08f7b"},
+        {"sparse divisor 1", {{365, 1}}, startUp, "(none) 4 5d9398b9adcd70c4"},
+        {"sparse divisor 2", {{365, 2}}, startUp, "(none) 4 0152754eecf08f7b"},
+        {"sparse divisor 64 variant 3", {{365, 64}, {307, 3}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"sparse divisor min", {{365, Min}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"sparse divisor max variant 4", {{365, Max}, {307, 4}}, startUp, "(none) 4 a9ebe1f66216b8df"},
+        {"sparse divisor 0 variant 1", {{365, 0}, {307, 1}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"sparse base factor", {{376, -3}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"sparse first slot", {{381, 7}, {376, 1}}, startUp, "(none) 4 aa2fc46185e0a4a0"},
+        {"sparse count mode 1", {{366, 1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"sparse count mode 2 variant 3", {{366, 2}, {307, 3}, {365, 7}}, startUp, "(none) 4 1ba3b0cf78eb7e35"},
+        {"sparse count mode 2 boxes", {{366, 2}, {306, 1}}, boxes, "(none) 4 974087df77998943"},
+        // kernel slots that hold still or turn round
+        {"slot 226 sign -1", {{226, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 226 sign 0", {{226, 0}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 227 sign -1", {{227, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 229 sign -1", {{229, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 359 sign -1", {{359, -1}}, startUp, "(none) 4 01e07f6a02b3089d"},
+        {"slot 359 sign 0", {{359, 0}}, startUp, "(none) 4 eb48ffdbc42766dd"},
+        {"slot 15 sign -1", {{15, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 15 sign 0", {{15, 0}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 283 sign -1", {{283, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 285 sign 0", {{285, 0}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 226 kernel", {{226, 7}, {224, 5}}, startUp, "(none) 4 c8dde375d17d4c7c"},
+        {"slot 229 kernel", {{229, 12}, {228, -6}}, boxes, "(none) 4 b73167e9045ad40e"},
+        {"slot 15 kernel", {{15, -9}, {173, 4}}, startUp, "(none) 4 641266e832073178"},
+        {"slot 359 kernel", {{359, -5}}, startUp, "(none) 4 9f35287ff38e527d"},
+        {"slot 283 kernel and fold", {{283, 5}, {284, 100}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slot 86 kernel and fold", {{86, 4}, {87, 100}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"slots taking the cell", {{32, 2}, {60, 2}, {145, 2}, {301, 3}, {171, 2}}, startUp, "(none) 4 8f9942d07103bcea"},
+        {"slots taking kernels", {{32, 8}, {171, 11}, {60, 19}, {88, 9}, {301, 5}}, startUp, "(none) 4 c78ae03f510d6e97"},
+        {"post-step 224 0", {{224, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"post-step 224 -1", {{224, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"post-step 225 -2", {{225, -2}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"post-step 228 0", {{228, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"post-step 228 -1", {{228, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"post-step 173 0", {{173, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"post-step 173 min", {{173, Min}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"post-step 175 1", {{175, 1}}, startUp, "(none) 4 d3a6ffe2a9c9e010"},
+        // RuleMix's shares where it holds still (at 0 here)
+        {"score mix mod 0", {{218, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"score mix mod -1", {{218, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"hit mix mod 0", {{217, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"hit mix mod -1", {{217, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"simple mix mod 0", {{191, 0}}, boxes, "Division by zero 0 1b3c47c6dda2500b"},
+        {"simple mix mod -1", {{191, -1}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"swt mix mod 0", {{358, 0}}, boxes, "Division by zero 1 69c3a312bb1c51f4"},
+        {"spark mix mod 0 boxes", {{371, 0}}, boxes, "Division by zero 1 affdef2bd03a9c56"},
+        {"freak mix mod 0", {{118, 0}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"freak mix mod -1", {{118, -1}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"freak mix mod 2", {{118, 2}}, boxes, "(none) 4 a9b00723d6d95130"},
+        // the palette size (288) and the morph selects' rows
+        {"palette 0", {{288, 0}}, startUp, "Division by zero 0 4d53e333b9a5c6eb"},
+        {"palette -1", {{288, -1}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"palette 2", {{288, 2}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"palette 8", {{288, 8}}, startUp, "(none) 4 da9dd1da1f614950"},
+        {"palette 9", {{288, 9}}, startUp, "Subscript out of range 1 9d34176e60cfdb0e"},
+        {"palette min", {{288, Min}}, boxes, "Subscript out of range 2 efe3bc1b8ecf40ba"},
+        {"morph offset 5", {{297, 5}}, startUp, "(none) 4 6a0514a3302f812e"},
+        {"morph offset 0", {{297, 0}}, startUp, "(none) 4 c915c6c999fc36dd"},
+        {"morph index 2", {{298, 2}}, startUp, "(none) 4 a15b1ac120912982"},
+        {"morph index 0", {{298, 0}}, boxes, "(none) 4 a9b00723d6d95130"},
+        {"morph index 150", {{298, 150}}, startUp, "(none) 4 8ab5de63fbd74e4d"},
+    };
+    const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
+    for (const ShortFormCase& c : cases) {
+        const std::string out = runShortForm(c);
+        if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << out << "\"},\n";
+        else EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+// RuleMix held at the value a kernel slot's last run left: the slot runs
+// a kernel in the first generation and none from the second on, with
+// RuleMix's share divisors at the edges (a share that raises does so at the
+// first updated cell of the second generation) and weights that take
+// RuleMix to the extremes.
+TEST(PerfIdentity, HeldRuleMixStaysAsRecorded) {
+    constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+    const std::string startUp = named(0), boxes = named(3);
+    // slot 227 runs kernel 14 (the Or of the cell and its ring, not 0 at an
+    // updated cell) in generation 0 and none after
+    const std::vector<LaterFine> held = {{0, 227, 1}};
+    auto fines = [](std::initializer_list<std::pair<int, int32_t>> more) {
+        std::vector<std::pair<int, int32_t>> v = {{227, 14}, {225, 1000}};
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    const ScanFormCase cases[] = {
+        {"held", 3, 120, 90, fines({{168, 5}}), startUp, held, 4,
+         "c0b2f2961766ad57\nc0b2f2961766ad57\ne948da3aab8b0424\nb89a42c109ad2cbf\n"
+         "40ec61e733482637\n40ec61e733482637\naa4d44f11e9f681b\n(none)\nrun 21e2b2cd2e17ec47\n"},
+        {"held score mix mod 0", 3, 120, 90, fines({{168, 5}, {218, 0}}), startUp, held, 4,
+         "28e2ba55893e3824\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\nDivision by zero\nrun cbf29ce484222325\n"},
+        {"held score mix mod -2", 3, 120, 90, fines({{168, 5}, {218, -2}}), startUp, held, 4,
+         "efd0b8dd979fe737\nefd0b8dd979fe737\nd5517c6febc93c17\n6cdd08d25632ab96\n"
+         "40ec61e733482637\n40ec61e733482637\nc7924f389767936d\n(none)\nrun 0179c7c616e9b516\n"},
+        {"held score mix mod 2^20", 3, 120, 90, fines({{168, 1 << 24}, {218, 1 << 20}}), startUp, held, 4,
+         "954d0e1c2bc6c8f7\n954d0e1c2bc6c8f7\n666a280a63cb2a67\na08b78c26708b4f6\n"
+         "40ec61e733482637\n40ec61e733482637\ne30ae75cc3981a35\n(none)\nrun e76b292c465ba0fb\n"},
+        {"held hit mix mod 3", 3, 120, 90, fines({{168, 5}, {217, 3}}), startUp, held, 4,
+         "e1bae37de501e378\ne1bae37de501e378\n21d3e0ae309f63da\n0f147b41ba2cb2be\n"
+         "40ec61e733482637\n40ec61e733482637\n178216477c1fe5d9\n(none)\nrun 87cc8498c76443ac\n"},
+        {"held hit mix mod min", 3, 120, 90, fines({{168, Max}, {217, Min}}), startUp, held, 4,
+         "40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\n(none)\nrun 4961558a0bac659c\n"},
+        {"held mix min hit mod -1", 3, 120, 90, fines({{168, Min}, {217, -1}}), startUp, held, 4,
+         "28e2ba55893e3824\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\nOverflow\nrun cbf29ce484222325\n"},
+        {"held mix min score mod -1", 3, 120, 90, fines({{168, Min}, {218, -1}}), startUp, held, 4,
+         "28e2ba55893e3824\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\nOverflow\nrun cbf29ce484222325\n"},
+        {"held mix max", 3, 120, 90, fines({{168, Max}}), boxes, held, 4,
+         "fb335d3d6feabe05\nfb335d3d6feabe05\n33dcbb9bc57d00b0\n61ff861ba6d6bafb\n"
+         "40ec61e733482637\n40ec61e733482637\nc020de27af52f483\n(none)\nrun 7eb0ada2a7cdd325\n"},
+        {"held simple mix mod 0", 3, 120, 90, fines({{168, 9}, {191, 0}}), boxes, held, 4,
+         "344c3815f65cc284\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\nDivision by zero\nrun cbf29ce484222325\n"},
+        {"held simple mix mod -1 mix min", 3, 120, 90, fines({{168, Min}, {191, -1}}), boxes, held, 4,
+         "344c3815f65cc284\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\nOverflow\nrun cbf29ce484222325\n"},
+        {"held swt mix mod 7", 3, 120, 90, fines({{168, 9}, {358, 7}}), boxes, held, 4,
+         "925d801f6d6d71d6\n925d801f6d6d71d6\na52ca7455c3df3a6\n55ec58bcc86f7266\n"
+         "40ec61e733482637\n40ec61e733482637\n3cba617231163e3b\n(none)\nrun 749136ac17ffde5c\n"},
+        {"held spark mix mod -2", 3, 120, 90, fines({{168, 9}, {371, -2}}), boxes, held, 4,
+         "f9e93cc1f65adf82\nf9e93cc1f65adf82\n4a1fc0d159f8437a\n085935d998d422b6\n"
+         "40ec61e733482637\n40ec61e733482637\n3cba617231163e3b\n(none)\nrun 749136ac17ffde5c\n"},
+        {"held freak mix mod 0", 3, 120, 90, fines({{168, 9}, {118, 0}}), boxes, held, 4,
+         "925d801f6d6d71d6\n925d801f6d6d71d6\na52ca7455c3df3a6\n55ec58bcc86f7266\n"
+         "40ec61e733482637\n40ec61e733482637\n3cba617231163e3b\n(none)\nrun 749136ac17ffde5c\n"},
+        {"held freak mix mod 5", 3, 120, 90, fines({{168, -9}, {118, 5}}), boxes, held, 4,
+         "c0aadd0040a65f86\nc0aadd0040a65f86\ne5fdfd5b388c8991\n1cc7e238c27308f1\n"
+         "40ec61e733482637\n40ec61e733482637\n3b3b39182a50e94b\n(none)\nrun d49f4a5a5bec2079\n"},
+        {"held freak mix min mod -1", 3, 120, 90, fines({{168, Min}, {118, -1}}), boxes, held, 4,
+         "c0aadd0040a65f86\nc0aadd0040a65f86\ne5fdfd5b388c8991\n1cc7e238c27308f1\n"
+         "40ec61e733482637\n40ec61e733482637\n3b3b39182a50e94b\n(none)\nrun 475f9306817116bd\n"},
+        {"held with slot 15", 3, 120, 90, fines({{168, 5}, {15, 7}}), startUp, {{0, 227, 1}, {1, 15, 1}}, 4,
+         "562f250915708b87\n562f250915708b87\n06ca7bc5e50f5097\nd066b18d8a1d47c4\n"
+         "40ec61e733482637\n40ec61e733482637\nef4056da5e63e56d\n(none)\nrun b324422ee8630d76\n"},
+        {"held with the hash step", 3, 120, 90, fines({{168, 5}, {9, 1 << 29}, {8, Max - 100}}), startUp, held, 4,
+         "40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\n(none)\nrun ccb59da46e4a6711\n"},
+        // a slot's value held, then signed by -1 (turned round at each cell) or 0
+        {"held slot 226 turned round", 3, 120, 90, {{226, 14}, {224, 1000}, {167, 5}}, startUp, {{0, 226, -1}}, 4,
+         "76d8a895a8b68f8e\n76d8a895a8b68f8e\na46c94338cd99405\nefe7fa8613707040\n"
+         "40ec61e733482637\n40ec61e733482637\n5a6596f77370f9b3\n(none)\nrun 263bfb0464c1cc47\n"},
+        {"held slot 226 signed 0", 3, 120, 90, {{226, 14}, {224, 1000}, {167, 5}}, startUp, {{0, 226, 0}}, 4,
+         "acbeea6232cc8d57\nacbeea6232cc8d57\n482eb75581365196\n2a3950efd1cbf3af\n"
+         "40ec61e733482637\n40ec61e733482637\n635268a658a5816d\n(none)\nrun a4402e7dd0db9b62\n"},
+        {"held slot 229 turned round", 3, 120, 90, {{229, 14}, {228, 1000}, {166, 3}}, boxes, {{0, 229, -1}}, 4,
+         "ee2dc95d6b60d27a\nee2dc95d6b60d27a\n29258af61520cc03\n4744221745a36393\n"
+         "40ec61e733482637\n40ec61e733482637\n664e05039c84bbf3\n(none)\nrun a49c9a815f39318d\n"},
+        {"held slot 229 signed 0", 3, 120, 90, {{229, 14}, {228, 1000}, {166, 3}}, startUp, {{0, 229, 0}}, 4,
+         "79b752b4fbfea4ec\n79b752b4fbfea4ec\naa5cb2b06f9d308d\n72be9483b333642f\n"
+         "40ec61e733482637\n40ec61e733482637\ne40a9847d8051cdb\n(none)\nrun a8ba5e4deac15fef\n"},
+        {"held slot 227 turned round", 3, 120, 90, fines({{168, 5}}), startUp, {{0, 227, -1}}, 4,
+         "76d8a895a8b68f8e\n76d8a895a8b68f8e\na46c94338cd99405\nefe7fa8613707040\n"
+         "40ec61e733482637\n40ec61e733482637\n5a6596f77370f9b3\n(none)\nrun 21e2b2cd2e17ec47\n"},
+        {"held slot 15 turned round", 3, 120, 90, {{15, 14}, {173, 1000}}, startUp, {{0, 15, -69}}, 4,
+         "62c03b11e11d8073\n62c03b11e11d8073\n37671a4961563e27\n2ba0ef69ef00cb1d\n"
+         "40ec61e733482637\n40ec61e733482637\nc85f2ff199ead23b\n(none)\nrun 869f1273097d0476\n"},
+        {"held slot 15 as 0", 3, 120, 90, {{15, 14}, {173, 1000}}, startUp, {{0, 15, -1}}, 4,
+         "e551ec79bb39d9b7\ne551ec79bb39d9b7\n8ac3822b8475e4db\nde787ba5ea429bd0\n"
+         "40ec61e733482637\n40ec61e733482637\nd5b2e9cd89346b61\n(none)\nrun 618713cf5e29ac2e\n"},
+        {"held slot 283 turned round", 3, 120, 90, {{283, 14}, {367, 2}}, startUp, {{0, 283, -1}}, 4,
+         "40ec61e733482637\n40ec61e733482637\n7c230f71e406a2d7\nfef2a51cd07dd55e\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\n(none)\nrun 23bf00f69444c035\n"},
+        {"held slot 359 as -1", 3, 120, 90, {{359, 14}, {111, 3}}, startUp, {{0, 359, -1}}, 4,
+         "d75e7efcf0bdbca4\nd75e7efcf0bdbca4\n58e5697a4df339dc\nfe37aa6a04fd5780\n"
+         "40ec61e733482637\n40ec61e733482637\n0e432e1e15e5df0b\n(none)\nrun eff8ecfb0c845885\n"},
+        {"held slot 68 as the hit target", 3, 120, 90, {{68, 14}}, startUp, {{0, 68, 1}}, 4,
+         "40ec61e733482637\n40ec61e733482637\n40ec61e733482637\nff4f0f73ce30d7f7\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\n(none)\nrun 70a2b9fb65669bed\n"},
+        {"held slot 68 boxes", 3, 120, 90, {{68, 2}}, boxes, {{0, 68, 1}}, 4,
+         "aa2dbe90e480a388\naa2dbe90e480a388\nea6f070216c745a3\n3598c5a81b921223\n"
+         "40ec61e733482637\n40ec61e733482637\na0eb3f182a2ae6fb\n(none)\nrun f5d4ce6e95494bbe\n"},
+        {"held slot 145 main divisor", 3, 120, 90, {{145, 14}}, startUp, {{0, 145, 1}}, 4,
+         "40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n40ec61e733482637\n"
+         "40ec61e733482637\n40ec61e733482637\n35e96d4cbd0af225\n(none)\nrun ef6344c851261ded\n"},
+    };
+    const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
+    for (const ScanFormCase& c : cases) {
+        const std::string out = runScanForm(c);
+        if (record) std::cout << "CASE " << c.name << "\n" << out;
+        else EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
