@@ -292,7 +292,7 @@ inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
 // take the full update (which also says that there is no first kernel slot
 // and no per-cell tail).
 template <bool F, Sampling How, bool Lean, bool Updated = false>
-[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
+[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit, int32_t step) {
     if constexpr (!Updated) OrxSlotFirst(s, x, y);
     NbSample sample;
     if constexpr (How == Sampling::Gather) sample = gatherSample(s, x, y);
@@ -316,7 +316,7 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
                 const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
                 const uint8_t target = s.now().get(tx, ty);
                 RunUpdatedCell<F, Lean>(s, x, y);
-                if (s.now().get(tx, ty) != target) resampleColumn(s, x, tx, ty, rowLimit);
+                if (s.now().get(tx, ty) != target) resampleColumn(s, x, y, tx, ty, rowLimit, step);
             } else {
                 RunUpdatedCell<F, Lean>(s, x, y);
             }
@@ -328,7 +328,7 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
     }
     if constexpr (!Updated) CellTail(s, x, y);
     if constexpr (How == Sampling::Watched)
-        if (s.now().get(x, y) != own) resampleColumn(s, x, x, y, rowLimit);
+        if (s.now().get(x, y) != own) resampleColumn(s, x, y, x, y, rowLimit, step);
     s.rs.RuleVal = 0;
 }
 
@@ -357,10 +357,10 @@ template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
             if constexpr (ByTable) {
                 lastPassive = !s.sparsePass[key[y]];
                 if (lastPassive) PassiveCellStep(s, x, y);
-                else CellStep<F, How, Lean, true>(s, x, y, rowLimit);
+                else CellStep<F, How, Lean, true>(s, x, y, rowLimit, step);
                 continue;
             }
-            CellStep<F, How, Lean>(s, x, y, rowLimit);
+            CellStep<F, How, Lean>(s, x, y, rowLimit, step);
         }
     }
     if constexpr (ByTable)
