@@ -126,6 +126,12 @@ public:
     // where it can write one this generation (watchTarget)
     bool watchTarget = false;
     int32_t targetDx = 0, targetDy = 0;
+    // Where a write of CellNow changed a cell: the rows of the column, below
+    // the cell scanned, whose sample the change reaches, as distances from
+    // its row (resampleColumn) for a write of the cell itself and of
+    // FreakSpread's target. Only lattice rows below it are read later.
+    int ownRows = 0, targetRows = 0;
+    int32_t ownRow[9] = {}, targetRow[9] = {};
     // The sparse test decided from the sample alone (sparseByTable): true
     // where the sample's count of ones, Or or byte sum (sparseKey, by the
     // variant) lets the cell take the full update.
@@ -156,6 +162,22 @@ public:
             watchTarget = true;
             targetDx = wrapMul(rules.freak.tdx, rules.zoom);
             targetDy = wrapMul(rules.freak.tdy, rules.zoom);
+        }
+        if constexpr (Fast) {
+            // the neighbour k of row r is the changed cell where dx[k] is the
+            // change's column distance and r = the change's row - dy[k]
+            const int64_t step = prog.Fine[295];
+            auto rows = [&](int64_t colDistance, int64_t rowDistance, int32_t* out) {
+                int n = 0;
+                for (int k = 0; k <= 8; ++k) {
+                    const int64_t d = rowDistance - rules.dy[k];
+                    if (rules.dx[k] == colDistance && d > 0 && step >= 1 && d % step == 0 && d <= INT32_MAX)
+                        out[n++] = static_cast<int32_t>(d);
+                }
+                return n;
+            };
+            ownRows = rows(0, 0, ownRow);
+            if (watchTarget) targetRows = rows(targetDx, targetDy, targetRow);
         }
     }
 
@@ -292,7 +314,7 @@ inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
 // take the full update (which also says that there is no first kernel slot
 // and no per-cell tail).
 template <bool F, Sampling How, bool Lean, bool Updated = false>
-[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit, int32_t step) {
+[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
     if constexpr (!Updated) OrxSlotFirst(s, x, y);
     NbSample sample;
     if constexpr (How == Sampling::Gather) sample = gatherSample(s, x, y);
@@ -316,7 +338,7 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
                 const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
                 const uint8_t target = s.now().get(tx, ty);
                 RunUpdatedCell<F, Lean>(s, x, y);
-                if (s.now().get(tx, ty) != target) resampleColumn(s, x, y, tx, ty, rowLimit, step);
+                if (s.now().get(tx, ty) != target) resampleColumn(s, x, y, s.targetRow, s.targetRows, rowLimit);
             } else {
                 RunUpdatedCell<F, Lean>(s, x, y);
             }
@@ -328,7 +350,7 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
     }
     if constexpr (!Updated) CellTail(s, x, y);
     if constexpr (How == Sampling::Watched)
-        if (s.now().get(x, y) != own) resampleColumn(s, x, y, x, y, rowLimit, step);
+        if (s.now().get(x, y) != own) resampleColumn(s, x, y, s.ownRow, s.ownRows, rowLimit);
     s.rs.RuleVal = 0;
 }
 
@@ -357,10 +379,10 @@ template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
             if constexpr (ByTable) {
                 lastPassive = !s.sparsePass[key[y]];
                 if (lastPassive) PassiveCellStep(s, x, y);
-                else CellStep<F, How, Lean, true>(s, x, y, rowLimit, step);
+                else CellStep<F, How, Lean, true>(s, x, y, rowLimit);
                 continue;
             }
-            CellStep<F, How, Lean>(s, x, y, rowLimit, step);
+            CellStep<F, How, Lean>(s, x, y, rowLimit);
         }
     }
     if constexpr (ByTable)

@@ -543,21 +543,21 @@ inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t
     for (; y <= rowLimit; ++y) oneRow(y);
 }
 
-// After a write that changed cell (wx, wy) of CellNow while the cell at row
-// y of column x is scanned: the lattice rows of the column below y that
-// have that cell in their neighbourhood are sampled again, so that the
-// column's sample stays what gathering at each cell would give (the rows
-// up to y have been scanned, the others are never read). Writes are rare
-// next to the cells read, so the rows are taken one by one.
-[[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t y, int32_t wx, int32_t wy,
-                                             int32_t rowLimit, int32_t step) {
+// After a write that changed a cell of CellNow while the cell at row y of
+// column x is scanned: the lattice rows y + d of the column (d from `rows`,
+// CellScan::ownRow or targetRow) that have that cell in their neighbourhood
+// are sampled again, so that the column's sample stays what gathering at
+// each cell would give (the rows up to y have been scanned, the others are
+// never read). Writes are rare next to the cells read, so the rows are
+// taken one by one.
+[[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t y, const int32_t* rows, int n,
+                                             int32_t rowLimit) {
     const PlaneByte* centre = s.now().cell(x, 0);
     const PlaneByte* src[9];
     for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
-    for (int k = 0; k <= 8; ++k) {
-        if (static_cast<int64_t>(x) + s.rules.dx[k] != wx) continue;
-        const int64_t row = static_cast<int64_t>(wy) - s.rules.dy[k];
-        if (row > y && row <= rowLimit && row % step == 0) sampleRow(s.column, src, static_cast<int32_t>(row));
+    for (int i = 0; i < n; ++i) {
+        const int64_t row = static_cast<int64_t>(y) + rows[i];
+        if (row <= rowLimit) sampleRow(s.column, src, static_cast<int32_t>(row));
     }
 }
 
