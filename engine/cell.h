@@ -195,15 +195,15 @@ public:
             return;
         sparseKey = sel == 3 ? 2 : sel == 2 ? 1 : 0;
         const int32_t base = wrapMul(f[376], rs.OrxBase);
-        bool all = true;
         for (int32_t v = 0; v < 256; ++v) {
             const int32_t sparseVal = sel == 1 ? 1 : v;
             const int32_t r = sparseVal < divisor ? sparseVal : imod(sparseVal, divisor);
             sparsePass[v] = wrapSub(r, base) >= 1;
-            all = all && sparsePass[v];
         }
-        // where every cell takes the full update the table would only add a test
-        sparseByTable = !all;
+        // (also where every cell takes the full update: the lookup costs
+        // less than the first slot's, the sparse test's and the tail's tests
+        // it passes over)
+        sparseByTable = true;
     }
 };
 
