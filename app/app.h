@@ -12,6 +12,13 @@ void wireApp(Program& p);
 // captions; the last step of building the main window.
 void buildNamedLabels(Program& p);
 
+// What a program says when another one holds the lock on its program
+// folder (see FolderLock). command: how to start another, "cerulox" or
+// "cerulox-drive".
+std::string folderInUseText(const std::string& folder, const std::string& command);
+// What it says when the folder's lock cannot be taken at all.
+std::string folderLockFailedText(const std::string& folder, const std::string& why);
+
 void Form_Load(Program& p);
 void Form1_Resize(Program& p);
 void Form_Unload(Program& p);

@@ -8,6 +8,17 @@
 
 namespace cx {
 
+std::string folderInUseText(const std::string& folder, const std::string& command) {
+    return "Another Cerulox is using the folder " + folder +
+           ".\nOne Cerulox at a time works in a folder, so that neither overwrites the other's drawing and "
+           "files.\nTo start another Cerulox, give it a folder of its own: " +
+           command + " --folder DIR";
+}
+
+std::string folderLockFailedText(const std::string& folder, const std::string& why) {
+    return "The folder " + folder + " cannot be locked for this Cerulox (" + why + ").";
+}
+
 void Form_Load(Program& p) {
     MainWindow& w = p.f1;
     // 1. the main window is shown
@@ -70,8 +81,10 @@ void Form_Load(Program& p) {
     std::string myFiles = joinPath(p.programFolder, "MyFiles");
     if (!folderExists(myFiles)) makeFolder(myFiles);
     // a save killed half way leaves its temporary file; one older than an
-    // hour belongs to no save that is still going
-    for (const std::string& folder : {p.programFolder, myFiles}) removeOldTempFiles(folder, 3600);
+    // hour belongs to no save that is still going. A "MyFiles" that is a
+    // link out of the program folder is not swept: what lies there is not
+    // the program's.
+    for (const std::string& folder : {p.programFolder, myFiles}) removeOldTempFiles(folder, p.programFolder, 3600);
     // an empty drawing file when there is none, so that a save with the
     // drawing switch ticked can copy it before anything is drawn
     createDrawFile(p);

@@ -2,13 +2,53 @@
 
 #include <filesystem>
 
+#ifndef CERULOX_VERSION
+#define CERULOX_VERSION "unknown"
+#endif
+
 namespace cx::qt {
+
+namespace {
+
+// The toolkit's options (QGuiApplication, QApplication and the X11
+// platform), each with one dash or two; these take the next argument as
+// their value.
+const char* const ToolkitWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                        "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                        "qwindowicon", "icon", "session", "display", "name",
+                                        "style", "stylesheet", "visual"};
+const char* const ToolkitAlone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+// these also come as NAME=VALUE in one argument
+const char* const ToolkitJoined[] = {"style", "stylesheet", "qmljsdebugger"};
+
+} // namespace
+
+bool isToolkitOption(const std::string& arg, bool& takesValue) {
+    takesValue = false;
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--folder") return false;
+    const std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
+    for (const char* o : ToolkitWithValue)
+        if (name == o) return takesValue = true;
+    for (const char* o : ToolkitAlone)
+        if (name == o) return true;
+    for (const char* o : ToolkitJoined)
+        if (name.rfind(std::string(o) + "=", 0) == 0) return true;
+    return false;
+}
 
 CommandLine readCommandLine(const std::vector<std::string>& args, const std::string& dataFolder) {
     CommandLine cl;
     cl.folder = dataFolder;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--folder") {
+        const std::string& a = args[i];
+        bool takesValue = false;
+        if (a == "--help" || a == "-h") {
+            cl.action = CommandLine::Action::Help;
+            return cl;
+        } else if (a == "--version") {
+            cl.action = CommandLine::Action::Version;
+            return cl;
+        } else if (a == "--folder") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 cl.error = "--folder needs a folder";
                 return cl;
@@ -17,14 +57,50 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
             const std::filesystem::path dir = std::filesystem::absolute(args[++i], ec);
             cl.folder = ec ? args[i] : dir.lexically_normal().string();
             while (cl.folder.size() > 1 && cl.folder.back() == '/') cl.folder.pop_back();
+        } else if (isToolkitOption(a, takesValue)) {
+            const std::string name = a.substr(a[1] == '-' ? 2 : 1);
+            if (name == "platform") cl.platformNamed = true;
+            if (takesValue && ++i >= args.size()) {
+                cl.error = a + " needs a value";
+                return cl;
+            }
         } else {
-            cl.error = "unknown argument " + args[i] + " (the one option is --folder DIR)";
+            cl.error = "unknown argument " + a;
             return cl;
         }
     }
     if (cl.folder.empty()) cl.error = "no folder for the user's files: set HOME, or name one with --folder DIR";
     return cl;
 }
+
+std::string usageText(const std::string& command) {
+    return "Usage: " + command + " [--folder DIR] [TOOLKIT OPTIONS]\n"
+           "       " + command + " --help | --version\n"
+           "Cerulox grows animated pictures with a cellular automaton: a desktop program with a main\n"
+           "window of parameters and rule boxes, a canvas window and a Save/Open dialog.\n"
+           "\n"
+           "Options:\n"
+           "  --folder DIR   use DIR (made when missing) as the program folder instead of the\n"
+           "                 user's data folder\n"
+           "  --help, -h     print this help and exit\n"
+           "  --version      print the version and exit\n"
+           "  The toolkit's own options (-platform NAME, -style NAME, -display DISPLAY, ...) pass on\n"
+           "  to it.\n"
+           "\n"
+           "Files:\n"
+           "  The program folder is $XDG_DATA_HOME/cerulox (by default ~/.local/share/cerulox)\n"
+           "  unless --folder names another. It holds the drawing file draw.dat and the folder\n"
+           "  MyFiles, where the Save/Open dialog starts (settings files *.ilf, pictures *.bmp).\n"
+           "  One Cerulox at a time uses a folder; start another with --folder DIR.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the program was closed, or --help or --version\n"
+           "  1  no graphical display, a folder that cannot be made, or a folder another\n"
+           "     Cerulox is using\n"
+           "  2  a wrong command line\n";
+}
+
+std::string versionText() { return std::string("cerulox ") + CERULOX_VERSION + "\n"; }
 
 bool displayNamed(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
     auto set = [](const char* v) { return v && *v; };

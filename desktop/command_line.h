@@ -1,5 +1,8 @@
-// The desktop program's start: its command line (what Qt leaves of it once
-// it has taken its own options) and whether a graphical display is there.
+// The desktop program's start: its command line and whether a graphical
+// display is there. The command line is read before the toolkit starts, so
+// that --help, --version and a wrong option need no display; the toolkit's
+// own options (-platform NAME, -style NAME, ...) are passed over here and
+// left for it to take.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,14 +10,28 @@
 namespace cx::qt {
 
 struct CommandLine {
+    enum class Action { Run, Help, Version };
+    Action action = Action::Run;
     std::string folder; // the program folder: "draw.dat" and "MyFiles" live there
     std::string error;  // what is wrong with the command line, for the user; empty when nothing
+    bool platformNamed = false; // the toolkit's -platform option names the display's platform
 };
 
-// --folder DIR names the program folder (a relative DIR from the current
-// folder); without it the program folder is dataFolder, the user's data
-// folder.
+// Reads the arguments after the program's name. --folder DIR names the
+// program folder (a relative DIR from the current folder); without it the
+// program folder is dataFolder, the user's data folder. --help and
+// --version win over everything after them.
 CommandLine readCommandLine(const std::vector<std::string>& args, const std::string& dataFolder);
+
+// Whether an argument is one of the toolkit's own options; takesValue tells
+// whether the next argument is its value.
+bool isToolkitOption(const std::string& arg, bool& takesValue);
+
+// What --help prints: the usage, the options, where the files live and the
+// exit statuses. command: how the program was started (its argv[0]).
+std::string usageText(const std::string& command);
+// What --version prints.
+std::string versionText();
 
 // Whether Qt has a display to open: a platform named in QT_QPA_PLATFORM
 // (Qt reports itself whether it opens), an X display or a Wayland display

@@ -1,13 +1,16 @@
 // The desktop program: the Qt front over the program, started by the main
 // window's Load handler. The program folder is the user's data folder unless
-// --folder names another.
+// --folder names another; one program at a time works in a folder.
 #include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "compose/compose.h"
 #include "desktop/command_line.h"
 #include "desktop/fluidsynth_midi.h"
@@ -35,29 +38,58 @@ void whileOpening(QtMsgType type, const QMessageLogContext& context, const QStri
     std::_Exit(1);
 }
 
+// The program's icon in the sizes drawn for it (desktop/icons.qrc).
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/cerulox-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+// Says why the program cannot start, on standard error and in a message box.
+int refuse(const std::string& text) {
+    std::fprintf(stderr, "cerulox: %s\n", text.c_str());
+    QMessageBox::critical(nullptr, "Cerulox", QString::fromStdString(text));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 0 && argv[0][0]) command = argv[0];
-    if (!cx::qt::displayNamed(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+    // the command line first: --help, --version and a wrong option need no display
+    const cx::qt::CommandLine cl = cx::qt::readCommandLine(std::vector<std::string>(argv + 1, argv + argc), cx::userDataFolder());
+    switch (cl.action) {
+    case cx::qt::CommandLine::Action::Help: std::fputs(cx::qt::usageText(command).c_str(), stdout); return 0;
+    case cx::qt::CommandLine::Action::Version: std::fputs(cx::qt::versionText().c_str(), stdout); return 0;
+    case cx::qt::CommandLine::Action::Run: break;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "cerulox: %s\n%s", cl.error.c_str(), cx::qt::usageText(command).c_str());
+        return 2;
+    }
+    if (!cl.platformNamed && !cx::qt::displayNamed(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
         std::fputs(cx::qt::noDisplayText(command).c_str(), stderr);
         return 1;
     }
+    // the window class (X11) and application id (Wayland) name the desktop
+    // entry org.cerulox.Cerulox.desktop, so that a task bar shows its windows under it
+    QCoreApplication::setApplicationName("cerulox");
+    QGuiApplication::setDesktopFileName("org.cerulox.Cerulox");
     qtHandler = qInstallMessageHandler(whileOpening);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
     for (const auto& [type, text] : heldMessages) qtHandler(type, QMessageLogContext(), text);
     heldMessages.clear();
+    QApplication::setWindowIcon(programIcon());
 
-    const cx::qt::CommandLine cl = cx::qt::readCommandLine(std::vector<std::string>(argv + 1, argv + argc), cx::userDataFolder());
-    if (!cl.error.empty()) {
-        std::fprintf(stderr, "cerulox: %s\n", cl.error.c_str());
-        return 2;
-    }
-    if (!cx::makeFolder(cl.folder)) {
-        std::fprintf(stderr, "cerulox: the folder %s cannot be made\n", cl.folder.c_str());
-        return 1;
-    }
+    if (!cx::makeFolder(cl.folder)) return refuse("the folder " + cl.folder + " cannot be made");
+    // held until the program ends; another program on this folder is
+    // refused before it touches any file there
+    cx::FolderLock lock(cl.folder);
+    if (lock.state() == cx::FolderLock::State::InUse) return refuse(cx::folderInUseText(cl.folder, "cerulox"));
+    if (lock.state() == cx::FolderLock::State::Failed) return refuse(cx::folderLockFailedText(cl.folder, lock.why()));
+
     auto owner = cx::makeProgram(cl.folder, std::make_unique<cx::qt::FluidSynthMidi>());
     cx::Program& p = *owner;
     cx::qt::QtFront front(p);

@@ -165,6 +165,11 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return joinPath(folder, isBareName(name) ? name : std::string());
 }
 
+std::string programPath(const Program& p, const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    return joinPath(myFilesFolder(p), path);
+}
+
 Form& dialogForm(Program& p) {
     Form& f = p.f3.form;
     if (!f.loaded()) {
@@ -314,6 +319,7 @@ void Command5_Click(Program& p) {
     if (stoppedRun(p)) return;
     focusBack(p);
     std::exception_ptr failure;
+    p.CurrentFile = programPath(p, p.CurrentFile);
     if (endsWithExt(p.CurrentFile, ".ilf") || endsWithExt(p.CurrentFile, ".bmp")) {
         const int answer = p.msgBox("Delete \"" + p.CurrentFile + "\"?", MbYesNo | MbDefaultButton2, "");
         if (answer != AnsYes) return;
@@ -359,6 +365,7 @@ void File1_DblClick(Program& p) {
 
 void SavePictDummy(Program& p) {
     if (stoppedRun(p)) return;
+    p.CurrentFile = programPath(p, p.CurrentFile);
     p.files.closeAll();
     try {
         const Surface& image = *canvasForm(p).surface();

@@ -53,6 +53,9 @@ void replaceFile(const std::string& pathIn, const std::function<void(const std::
                  const std::function<void()>& beforeRename) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // only a full path: an empty or relative one would land in the
+    // process's current folder
+    if (pathIn.empty() || pathIn[0] != '/') raise(ErrBadFileNumber);
     // a link is written through, as opening it for output would
     std::string path = pathIn;
     if (fs::is_symlink(path, ec)) {

@@ -40,7 +40,8 @@ private:
 
 // Writes `path` through a temporary file of its own, hidden and short-named,
 // in the same folder, which is renamed over it once everything is written
-// and closed. When anything fails the temporary file is removed, the old
+// and closed. A path that is not absolute is a bad file name (52), and
+// nothing is written. When anything fails the temporary file is removed, the old
 // file stays as it was and the error is raised again. `write` gets the path
 // to write to; `beforeRename`, when given, runs once the temporary file is
 // complete, and its failure too leaves the old file.

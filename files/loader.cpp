@@ -300,6 +300,7 @@ void resizeCanvas(Program& p, const Contents& c) {
 } // namespace
 
 void TryDummy(Program& p) {
+    p.CurrentFile = programPath(p, p.CurrentFile);
     if (!endsWithExt(p.CurrentFile, ".ilf")) {
         p.msgBox("ONLY .ilf files", MbOkOnly, "");
         return;

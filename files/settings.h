@@ -57,5 +57,11 @@ bool isBareName(const std::string& name);
 // A name joined to a folder; a name that is not bare gives the folder itself,
 // which no file command acts on.
 std::string inFolder(const std::string& folder, const std::string& name);
+// The path a file command acts on for the current file: an absolute path
+// stays, an empty one stays empty (no file is written under it), and a
+// relative one lies in "MyFiles", so that no file of the program lands in
+// the process's current folder, even after a start-up that failed before
+// the dialog had its folder.
+std::string programPath(const Program& p, const std::string& path);
 
 } // namespace cx

@@ -50,6 +50,7 @@ std::vector<std::string> settingsLines(Program& p) {
 }
 
 void SaveDummy(Program& p) {
+    p.CurrentFile = programPath(p, p.CurrentFile);
     if (!endsWithExt(p.CurrentFile, ".ilf")) {
         p.msgBox("ONLY .ilf files", MbOkOnly, "");
         return;

@@ -9,6 +9,8 @@
 #include <fnmatch.h>
 #include <pwd.h>
 #include <random>
+#include <sys/file.h>
+#include <cstring>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -204,7 +206,8 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
 }
 
 namespace {
-constexpr char TempPrefix[] = ".cx";
+constexpr char TempPrefix[] = ".cerulox-save-";
+constexpr char TempSuffix[] = ".tmp";
 constexpr size_t TempLetters = 8;
 constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 } // namespace
@@ -215,6 +218,7 @@ std::string makeTempFile(const std::string& folder) {
         std::string name = TempPrefix;
         uint64_t r = draw();
         for (size_t i = 0; i < TempLetters; ++i, r /= 36) name += Letters[r % 36];
+        name += TempSuffix;
         const std::string path = joinPath(folder, name);
         // created exclusively: a name that is taken is never written over
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -228,12 +232,26 @@ std::string makeTempFile(const std::string& folder) {
 }
 
 bool isTempFileName(const std::string& name) {
-    const std::string prefix = TempPrefix;
-    if (name.size() != prefix.size() + TempLetters || name.compare(0, prefix.size(), prefix) != 0) return false;
-    return name.find_first_not_of(Letters, prefix.size()) == std::string::npos;
+    const std::string prefix = TempPrefix, suffix = TempSuffix;
+    if (name.size() != prefix.size() + TempLetters + suffix.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(prefix.size() + TempLetters, suffix.size(), suffix) != 0)
+        return false;
+    const std::string letters = name.substr(prefix.size(), TempLetters);
+    return letters.find_first_not_of(Letters) == std::string::npos;
 }
 
-void removeOldTempFiles(const std::string& folder, double ageSeconds) {
+bool liesWithin(const std::string& path, const std::string& root) {
+    std::error_code ec, er;
+    const fs::path real = fs::canonical(path, ec), top = fs::canonical(root, er);
+    if (ec || er) return false;
+    auto r = real.begin();
+    for (auto t = top.begin(); t != top.end(); ++t, ++r)
+        if (r == real.end() || *r != *t) return false;
+    return true;
+}
+
+void removeOldTempFiles(const std::string& folder, const std::string& within, double ageSeconds) {
+    if (!liesWithin(folder, within)) return;
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
     const auto age = std::chrono::duration_cast<fs::file_time_type::duration>(std::chrono::duration<double>(ageSeconds));
@@ -246,6 +264,32 @@ void removeOldTempFiles(const std::string& folder, double ageSeconds) {
         if (e || now - written <= age) continue;
         fs::remove(it->path(), e);
     }
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+    const std::string path = joinPath(folder, FileName);
+    // O_NOFOLLOW: a link of that name is no lock of this folder
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0) {
+        why_ = std::strerror(errno);
+        return;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        state_ = State::Held;
+        return;
+    }
+    const int e = errno;
+    if (e == EWOULDBLOCK) {
+        state_ = State::InUse;
+    } else {
+        why_ = std::strerror(e);
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

@@ -82,18 +82,46 @@ bool makeFolder(const std::string& path);
 std::vector<std::string> listFolder(const std::string& folder, const std::string& pattern);
 // The sub-folder names of a folder, sorted.
 std::vector<std::string> listSubfolders(const std::string& folder);
-// Creates an empty file with a short hidden name of its own (unique, and
-// only a few bytes long) in `folder`, the current folder when empty, and
-// returns its path. A folder that cannot take it raises the file error.
+// Creates an empty file with a hidden name of its own that says whose it
+// is, ".cerulox-save-" and eight lower-case letters or digits and ".tmp"
+// (unique, and short enough for any folder entry), in `folder`, the current
+// folder when empty, and returns its path. A folder that cannot take it
+// raises the file error.
 std::string makeTempFile(const std::string& folder);
-// True for a name of the shape makeTempFile gives: ".cx" and eight lower-case
-// letters or digits.
+// True for a name of the shape makeTempFile gives.
 bool isTempFileName(const std::string& name);
 // Removes from `folder` the temporary files that makeTempFile made and that
 // were never renamed (a save killed half way, a crash): regular files with
 // such a name, last written more than `ageSeconds` ago. Anything else, and
-// a file that cannot be removed, is left alone.
-void removeOldTempFiles(const std::string& folder, double ageSeconds);
+// a file that cannot be removed, is left alone. A `folder` that is, or
+// passes through, a link to a place outside `within` is not swept at all,
+// so that a link never leads the sweep out of the program folder.
+void removeOldTempFiles(const std::string& folder, const std::string& within, double ageSeconds);
+// Whether a path, its links followed, lies in the folder `root` (or is it).
+bool liesWithin(const std::string& path, const std::string& root);
+// A lock on a program folder, held while the object lives, so that one
+// program at a time works in a folder. It is an advisory lock (flock) on
+// the file ".cerulox.lock" in the folder, made when missing and never
+// removed nor written: the system releases the lock when the process ends,
+// however it ends, so a crash leaves nothing to clean up. A second lock on
+// the same folder, from this process or another, finds it in use.
+class FolderLock {
+public:
+    enum class State { Held, InUse, Failed };
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    State state() const { return state_; }
+    // Why the lock could not be taken, when it Failed.
+    const std::string& why() const { return why_; }
+    static constexpr const char* FileName = ".cerulox.lock";
+
+private:
+    int fd_ = -1;
+    State state_ = State::Failed;
+    std::string why_;
+};
 // Join a folder and a bare name.
 std::string joinPath(const std::string& folder, const std::string& name);
 // The last component of a path.

@@ -2,7 +2,8 @@
 # Installs what building, running and testing Cerulox needs (Debian 12, as root).
 set -e
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev libfluidsynth-dev fluid-soundfont-gm
-      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils"
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils
+      desktop-file-utils appstream dpkg-dev file groff-base xdotool"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

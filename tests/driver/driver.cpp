@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "app/app.h"
 #include "compose/compose.h"
 #include "platform/arith.h"
 #include "platform/bmp.h"
@@ -180,7 +181,8 @@ Options:
   --max-yields N                a run still going after N yields of one command is stopped, and the
                                 driver exits with status 3 (default 100000)
 Exit status: 0 done, 1 a bad script line or a program that could not start (a canvas too large for
-memory), 2 a bad option or unreadable SCRIPT, 3 a run was stopped.
+memory, a folder another Cerulox or driver is using), 2 a bad option or unreadable SCRIPT, 3 a run
+was stopped.
 Commands:
   load                          start-up (Form_Load)
   click CONTROL                 Click event (a check box toggles as a user's click)
@@ -242,7 +244,26 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
         tempFolder_ = d;
         folder = tempFolder_;
     } else {
+        // a full path, so that no file name of the program depends on the
+        // current folder
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(folder, ec);
+        if (!ec) folder = full.lexically_normal().string();
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         makeFolder(folder);
+    }
+    // one program per folder, as the desktop program: a folder in use is
+    // refused before anything in it is touched
+    lock_ = std::make_unique<FolderLock>(folder);
+    if (lock_->state() != FolderLock::State::Held) {
+        const std::string text = lock_->state() == FolderLock::State::InUse ? folderInUseText(folder, "cerulox-drive")
+                                                                            : folderLockFailedText(folder, lock_->why());
+        lock_.reset();
+        if (!tempFolder_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(tempFolder_, ec);
+        }
+        throw std::runtime_error(text);
     }
     auto rec = std::make_unique<RecordingMidi>();
     midi_ = rec.get();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/countdown.h"
+#include "platform/files.h"
 #include "program/program.h"
 
 namespace cx {
@@ -59,6 +60,7 @@ private:
 
     DriverOptions opts_;
     std::string tempFolder_;
+    std::unique_ptr<FolderLock> lock_; // held while the driver lives
     std::unique_ptr<Program> p_;
     RecordingMidi* midi_ = nullptr;
     std::deque<int> answers_;

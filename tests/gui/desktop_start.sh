@@ -14,6 +14,39 @@ fail() {
     failed=1
 }
 
+# the command line without a display: --help and --version answer on
+# standard output with status 0, a wrong line gives the usage on standard
+# error with status 2; none of them makes the data folder
+nodisplay() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" XDG_DATA_HOME= "$program" "$@" \
+        >"$work/out" 2>"$work/err"
+}
+mkdir -p "$work/home"
+for help in --help -h; do
+    nodisplay $help
+    rc=$?
+    [ $rc -eq 0 ] || fail "$help: exit status $rc, not 0"
+    for word in "Usage: $program" "--folder DIR" "--version" ".local/share/cerulox" "MyFiles" "Exit status" "-platform"; do
+        grep -qF -- "$word" "$work/out" || fail "$help does not say $word: $(cat "$work/out")"
+    done
+    [ -s "$work/err" ] && fail "$help writes to standard error: $(cat "$work/err")"
+done
+nodisplay --version
+rc=$?
+[ $rc -eq 0 ] || fail "--version: exit status $rc, not 0"
+grep -Eqx 'cerulox [0-9]+\.[0-9]+\.[0-9]+' "$work/out" || fail "--version says: $(cat "$work/out")"
+[ -s "$work/err" ] && fail "--version writes to standard error: $(cat "$work/err")"
+for wrong in "--verbose" "picture.ilf" "--folder" "-platform"; do
+    nodisplay $wrong
+    rc=$?
+    [ $rc -eq 2 ] || fail "$wrong: exit status $rc, not 2"
+    [ -s "$work/out" ] && fail "$wrong writes to standard output: $(cat "$work/out")"
+    grep -qF "Usage: $program" "$work/err" || fail "$wrong gives no usage: $(cat "$work/err")"
+    head -n 1 "$work/err" | grep -q "^cerulox: " || fail "$wrong does not say what is wrong first: $(cat "$work/err")"
+done
+[ -e "$work/home/.local" ] && fail "the command line alone made the data folder"
+rm -rf "$work/home"
+
 # without a display: no variable names one, or the one named cannot be opened
 for display in "" ":97"; do
     mkdir -p "$work/home"
@@ -51,5 +84,7 @@ started "$work/data/cerulox" env QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG
 started "$work/home/.local/share/cerulox" env -u XDG_DATA_HOME QT_QPA_PLATFORM=offscreen HOME="$work/home" "$program"
 started "$work/own" env QT_QPA_PLATFORM=offscreen HOME="$work/home2" "$program" --folder "$work/own"
 [ -e "$work/home2/.local/share/cerulox" ] && fail "--folder: the data folder was made as well"
+# the toolkit's own option names the platform, with no variable set
+started "$work/qt" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home3" "$program" -platform offscreen --folder "$work/qt"
 
 exit $failed

@@ -40,9 +40,11 @@ struct LineCase {
     std::vector<std::string> args;
     std::string folder; // when the line is right
     bool wrong;
+    qt::CommandLine::Action action = qt::CommandLine::Action::Run;
+    bool platformNamed = false;
 };
 
-TEST(ProgramFolder, FolderOptionNamesAnother) {
+TEST(ProgramFolder, CommandLineOptions) {
     const std::string data = "/home/u/.local/share/cerulox";
     const std::string here = std::filesystem::current_path().string();
     const LineCase cases[] = {
@@ -55,6 +57,20 @@ TEST(ProgramFolder, FolderOptionNamesAnother) {
         {{"--folder", ""}, "", true},
         {{"--verbose"}, "", true},
         {{"picture.ilf"}, "", true},
+        // --help and --version win over what comes after them, not over a wrong option before
+        {{"--help"}, data, false, qt::CommandLine::Action::Help},
+        {{"-h", "--verbose"}, data, false, qt::CommandLine::Action::Help},
+        {{"--version"}, data, false, qt::CommandLine::Action::Version},
+        {{"--folder", "/a", "--version"}, "/a", false, qt::CommandLine::Action::Version},
+        {{"--verbose", "--help"}, "", true},
+        // the toolkit's own options pass over, with their values
+        {{"-platform", "offscreen"}, data, false, qt::CommandLine::Action::Run, true},
+        {{"--platform", "xcb", "--folder", "/a"}, "/a", false, qt::CommandLine::Action::Run, true},
+        {{"-style", "fusion", "-reverse", "-style=windows", "-display", ":1"}, data, false},
+        {{"-qwindowgeometry", "800x600", "--folder", "/a", "-widgetcount"}, "/a", false},
+        {{"-platform"}, "", true},
+        {{"-style", "fusion", "extra"}, "", true},
+        {{"-platformx", "offscreen"}, "", true},
     };
     for (const LineCase& c : cases) {
         std::string shown;
@@ -63,6 +79,8 @@ TEST(ProgramFolder, FolderOptionNamesAnother) {
         EXPECT_EQ(!cl.error.empty(), c.wrong) << shown << cl.error;
         if (!c.wrong) {
             EXPECT_EQ(cl.folder, c.folder) << shown;
+            EXPECT_EQ(cl.action, c.action) << shown;
+            EXPECT_EQ(cl.platformNamed, c.platformNamed) << shown;
         }
     }
     // without a data folder only --folder names one

@@ -352,8 +352,8 @@ TEST_F(DamagedFiles, ALargeDrawingLoadsInBoundedMemory) {
 // ---- start-up ----------------------------------------------------------------------------
 
 // At start-up the temporary files a killed save left are removed when they
-// are an hour old; a young one, any other name, and anything that is not a
-// plain file stay.
+// are an hour old; a young one, any other name (the short ".cx" names other
+// programs may use among them), and anything that is not a plain file stay.
 TEST(StartupFolder, RemovesOldTemporaryFilesOnly) {
     TempFolder folder;
     const std::string my = folder.path + "/MyFiles";
@@ -364,36 +364,131 @@ TEST(StartupFolder, RemovesOldTemporaryFilesOnly) {
         bool oldFile, kept;
     };
     std::vector<Entry> entries = {
-        {folder.path + "/.cxab12cd34", true, false},
-        {my + "/.cx0000zzzz", true, false},
+        {folder.path + "/.cerulox-save-ab12cd34.tmp", true, false},
+        {my + "/.cerulox-save-0000zzzz.tmp", true, false},
         {cx::makeTempFile(my), true, false},
-        {folder.path + "/.cxyoung123", false, true},
-        {my + "/.cxAB12CD34", true, true},
-        {my + "/.cxab12cd3", true, true},
-        {my + "/.cxab12cd345", true, true},
-        {my + "/.cyab12cd34", true, true},
-        {my + "/x.cxab12cd34", true, true},
-        {my + "/.cxab12cd3-", true, true},
+        {folder.path + "/.cerulox-save-young123.tmp", false, true},
+        {my + "/.cerulox-save-AB12CD34.tmp", true, true},
+        {my + "/.cerulox-save-ab12cd3.tmp", true, true},
+        {my + "/.cerulox-save-ab12cd345.tmp", true, true},
+        {my + "/.cerulox-save-ab12cd3-.tmp", true, true},
+        {my + "/.cerulox-save-ab12cd34.tmp~", true, true},
+        {my + "/.cerulox-save-ab12cd34", true, true},
+        {my + "/x.cerulox-save-ab12cd34.tmp", true, true},
+        {my + "/.cxab12cd34", true, true},
+        {folder.path + "/.cx0000zzzz", true, true},
         {my + "/StartUp.ilf", true, true},
         {folder.path + "/draw.dat", true, true},
     };
     fs::create_directory(my + "/sub");
-    entries.push_back({my + "/sub/.cxab12cd34", true, true});
+    entries.push_back({my + "/sub/.cerulox-save-ab12cd34.tmp", true, true});
     for (const Entry& e : entries) {
         writeFile(e.path, "x");
         if (e.oldFile) fs::last_write_time(e.path, old);
     }
     // a folder and a link of that name are not files of a save
-    fs::create_directory(my + "/.cxfolder00");
-    fs::create_symlink(folder.path + "/draw.dat", my + "/.cxlink0000");
-    fs::last_write_time(my + "/.cxfolder00", old);
+    fs::create_directory(my + "/.cerulox-save-folder00.tmp");
+    fs::create_symlink(folder.path + "/draw.dat", my + "/.cerulox-save-link0000.tmp");
+    fs::last_write_time(my + "/.cerulox-save-folder00.tmp", old);
 
     cx::Driver d(cx::DriverOptions{folder.path});
     d.run("load\n");
     for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), e.kept) << e.path;
-    EXPECT_TRUE(fs::is_directory(my + "/.cxfolder00"));
-    EXPECT_TRUE(fs::is_symlink(my + "/.cxlink0000"));
+    EXPECT_TRUE(fs::is_directory(my + "/.cerulox-save-folder00.tmp"));
+    EXPECT_TRUE(fs::is_symlink(my + "/.cerulox-save-link0000.tmp"));
     EXPECT_EQ(readFile(folder.path + "/draw.dat"), "x");
+}
+
+// A "MyFiles" that is a link into the user's own folders is not swept: an
+// old file there of the temporary files' shape stays. A link that stays
+// inside the program folder is swept as the folder it leads to.
+TEST(StartupFolder, TheSweepFollowsNoLinkOutOfTheProgramFolder) {
+    TempFolder outside, folder;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct LinkCase {
+        const char* what;
+        std::string target; // where "MyFiles" leads
+        bool swept;
+    };
+    fs::create_directory(folder.path + "/inner");
+    const LinkCase cases[] = {
+        {"a link out of the program folder", outside.path, false},
+        {"a link to a folder inside it", folder.path + "/inner", true},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder.path + "/MyFiles");
+        fs::create_directory_symlink(c.target, folder.path + "/MyFiles");
+        const std::string stray = c.target + "/.cerulox-save-ab12cd34.tmp";
+        writeFile(stray, "someone's");
+        fs::last_write_time(stray, old);
+        {
+            cx::Driver d(cx::DriverOptions{folder.path});
+            d.run("load\n");
+        }
+        EXPECT_EQ(fs::exists(stray), !c.swept);
+    }
+}
+
+// The process's current folder for as long as the object lives.
+struct InFolder {
+    explicit InFolder(const std::string& path) : old(fs::current_path()) { fs::current_path(path); }
+    ~InFolder() { fs::current_path(old); }
+    fs::path old;
+};
+
+// No file lands outside the program folder: after a start-up that ran out of
+// memory before it set the current file and the dialog's folder ("MyFiles"
+// is not made yet), every save and export names its error and writes
+// nothing, neither in the current folder nor anywhere else; a relative
+// current file lies in "MyFiles".
+TEST(StartupFolder, AFailedStartUpWritesNoFileOutsideTheProgramFolder) {
+    struct SaveCase {
+        const char* what;
+        const char* current; // the current file before the command; nullptr: as start-up left it
+        const char* script;
+        const char* shown;   // the messages and the button's caption
+    };
+    const SaveCase cases[] = {
+        {"Save Pict of a typed name", nullptr, "type Text1 p.bmp\nclick Command4\n",
+         "Path not found\nSave Pict\n"},
+        {"the picture export of the empty current file", nullptr, "call SavePictDummy\n",
+         "Bad file name or number\nSave Pict\n"},
+        {"the picture export of a relative current file", "rel.bmp", "call SavePictDummy\n",
+         "Path not found\nSave Pict\n"},
+        {"Save of the canvas caption", nullptr, "click Command3\n", "ONLY .ilf files\nSave Pict\n"},
+        {"the settings writer of a relative current file", "rel.ilf", "call SaveDummy\n",
+         "Path not found\nSave Pict\n"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder here, folder;
+        InFolder cwd(here.path);
+        cx::Driver d(cx::DriverOptions{folder.path, 1, 300, 200});
+        {
+            BufferLimit limit(1000);
+            EXPECT_EQ(d.run("load\nmessages\n"), "Out of memory\n");
+        }
+        EXPECT_EQ(d.program().CurrentFile, "");
+        if (c.current) d.program().CurrentFile = c.current;
+        d.run(c.script);
+        EXPECT_EQ(d.run("messages\nget Command4 caption\n"), c.shown);
+        EXPECT_TRUE(fs::is_empty(here.path)) << "a file in the current folder";
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(folder.path)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{".cerulox.lock"}));
+    }
+    // after a start-up that went through, a relative current file is saved in "MyFiles"
+    TempFolder here, folder;
+    InFolder cwd(here.path);
+    cx::Driver d(cx::DriverOptions{folder.path});
+    d.run("load\n");
+    d.program().CurrentFile = "rel.ilf";
+    d.program().SaveMode = 3;
+    EXPECT_EQ(d.run("call SaveDummy\nmessages\nget Command3 caption\n"), "(none)\nSaved\n");
+    EXPECT_EQ(fileLines(folder.path + "/MyFiles/rel.ilf").size(), 726u);
+    EXPECT_EQ(d.program().CurrentFile, folder.path + "/MyFiles/rel.ilf");
+    EXPECT_TRUE(fs::is_empty(here.path));
 }
 
 // A fresh program folder has an empty drawing file after start-up, so that

@@ -99,7 +99,7 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-// The temporary file is hidden, short and of its own in the target's
+// The temporary file is hidden, short, named as Cerulox's and of its own in the target's
 // folder, whatever the target's name, so that names as long as a folder
 // entry may be save too; it is gone after the save, and after a failed one,
 // which leaves the old file.
@@ -113,8 +113,11 @@ TEST(FileNames, ASaveWritesAShortHiddenTemporaryFileFirst) {
     });
     EXPECT_EQ(fs::path(temp).parent_path().string(), d.path);
     const std::string tempName = fs::path(temp).filename().string();
-    EXPECT_EQ(tempName[0], '.');
-    EXPECT_LE(tempName.size(), 16u);
+    // the name says whose it is, and only such names are swept at start-up
+    EXPECT_EQ(tempName.rfind(".cerulox-save-", 0), 0u) << tempName;
+    EXPECT_EQ(fs::path(tempName).extension(), ".tmp");
+    EXPECT_TRUE(isTempFileName(tempName)) << tempName;
+    EXPECT_LE(tempName.size(), 26u);
     EXPECT_EQ(slurp(longest), "new");
     EXPECT_EQ(d.names(), std::vector<std::string>{std::string(251, 'n') + ".ilf"});
 
