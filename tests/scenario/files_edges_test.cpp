@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -428,6 +429,39 @@ TEST(StartupFolder, TheSweepFollowsNoLinkOutOfTheProgramFolder) {
         }
         EXPECT_EQ(fs::exists(stray), !c.swept);
     }
+}
+
+// One program per folder, within one process too: a second driver on a
+// folder in use is refused with the reason and how to go on, and touches
+// nothing; once the first is gone the folder is free. A lock file that is
+// a link is no lock of the folder: refused as well.
+TEST(StartupFolder, AFolderInUseIsRefused) {
+    TempFolder folder;
+    auto refusal = [&](const cx::DriverOptions& o) -> std::string {
+        try {
+            cx::Driver d(o);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "(started)";
+    };
+    {
+        cx::Driver first(cx::DriverOptions{folder.path});
+        first.run("load\n");
+        const auto before = fs::last_write_time(folder.path + "/draw.dat");
+        EXPECT_EQ(refusal(cx::DriverOptions{folder.path}),
+                  "Another Cerulox is using the folder " + folder.path +
+                      ".\nOne Cerulox at a time works in a folder, so that neither overwrites the other's drawing and "
+                      "files.\nTo start another Cerulox, give it a folder of its own: cerulox-drive --folder DIR");
+        EXPECT_EQ(fs::last_write_time(folder.path + "/draw.dat"), before);
+        // the same folder by another name
+        EXPECT_NE(refusal(cx::DriverOptions{folder.path + "/MyFiles/.."}), "(started)");
+    }
+    EXPECT_EQ(refusal(cx::DriverOptions{folder.path}), "(started)");
+
+    TempFolder linked;
+    fs::create_symlink(folder.path + "/.cerulox.lock", linked.path + "/.cerulox.lock");
+    EXPECT_EQ(refusal(cx::DriverOptions{linked.path}).rfind("The folder " + linked.path + " cannot be locked", 0), 0u);
 }
 
 // The process's current folder for as long as the object lives.
