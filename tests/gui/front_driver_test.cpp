@@ -124,7 +124,7 @@ public:
             }
             pump();
         };
-        p_->guard([&] { p_->f1.form.onLoad(); });
+        front_->load();
         QApplication::processEvents();
     }
     ~QtSide() {
