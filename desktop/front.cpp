@@ -848,17 +848,19 @@ int QtFront::messageBox(const std::string& text, int buttons, const std::string&
     }
 }
 
-// The focus moves to a control or a form; a control of a window other than
-// the active one activates that window, so that the keys the user presses
-// next go where the program put the focus.
+// The focus moves to a control or a form, and its window is activated, so
+// that the keys the user presses next go where the program put the focus
+// (after a double click on the dialog's file list, the run's set-up gives
+// cmdStart the focus: the keys go to the main window, not the list). The
+// window is asked even when Qt counts it active already: an activation of
+// another window (the user's click) may still be on its way, and a window
+// counts as active while a tool window of its own is.
 void QtFront::focusControl(Control& c) {
     QWidget* w = widget(c);
     if (!w) return;
     QWidget* win = w->window();
     if (c.kind() == Kind::Form && !w->isVisible()) return;
-    // (a window counts as active while a tool window of its own is, so the
-    // active window itself is asked)
-    if (win->isVisible() && !win->isMinimized() && QApplication::activeWindow() != win) win->activateWindow();
+    if (win->isVisible() && !win->isMinimized()) win->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
     // in view at once, also while the window's activation is on its way
     if (win == main_ && c.kind() != Kind::Form) main_->scrollArea()->ensureWidgetVisible(w, 8, 8);

@@ -468,6 +468,12 @@ void ButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ButtonWidget::keyPressEvent(QKeyEvent* e) {
+    // the arrows are keys of the form's, not a move of the focus to the
+    // next control
+    switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right: e->ignore(); return;
+    default: break;
+    }
     if (returnPresses && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;
