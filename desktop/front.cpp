@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "desktop/keys.h"
@@ -276,7 +276,6 @@ void QtFront::fitToScreen() {
     // a screen too small even for that still shows a usable corner
     const int w = std::max(std::min(designW, widest), 240);
     const int h = std::max(std::min(designH, tallest), 160);
-    if (std::getenv("CX_DEBUG_MOVES")) qDebug("fit %dx%d area %dx%d", w, h, area.width(), area.height());
     if (w == designW && h == designH) return;
     enter([&f, w, h] { f.setInnerSize(w, h); });
 }
@@ -665,7 +664,6 @@ constexpr double SettleMs = 1000;
 void QtFront::windowResized(FormWindow& w) {
     if (quitting_ || &w == dialog_ || formState(w) != StateNormal) return;
     const QSize size = w.size();
-    if (std::getenv("CX_DEBUG_MOVES")) qDebug("resize %s to %dx%d", w.form().name().c_str(), size.width(), size.height());
     Form& f = w.form();
     if (w.askedSize && size == *w.askedSize) {
         w.askedSize.reset(); // there at last
@@ -705,7 +703,6 @@ void QtFront::windowMoved(FormWindow& w) {
     const QPoint at = handle->framePosition();
     const QMargins frame = handle->frameMargins();
     Form& f = w.form();
-    if (std::getenv("CX_DEBUG_MOVES")) qDebug("move %s to %d,%d (form %d,%d) margins %d,%d", f.name().c_str(), at.x(), at.y(), px(f.left()), px(f.top()), frame.left(), frame.top());
     if (w.askedPlace) {
         const QPoint asked = *w.askedPlace;
         if (at == asked) {
@@ -719,7 +716,6 @@ void QtFront::windowMoved(FormWindow& w) {
             // places the client area): the frame is asked once more.
             if (!w.placedAgain && !frame.isNull() && at + QPoint(frame.left(), frame.top()) == asked) {
                 w.placedAgain = true;
-                if (std::getenv("CX_DEBUG_MOVES")) qDebug("re-ask place %d,%d", asked.x(), asked.y());
                 // (after the window system's event that reported it)
                 QPointer<QWindow> h = handle;
                 QMetaObject::invokeMethod(
@@ -821,7 +817,15 @@ int QtFront::messageBox(const std::string& text, int buttons, const std::string&
     if (quitting_) return defaultAnswer(buttons);
     QWidget* parent = main_->isVisible() ? main_ : nullptr;
     QMessageBox box(parent);
-    box.setWindowTitle(qs(title.empty() ? p_.f1.form.caption() : title));
+    // a box without a title of its own bears the program's name, as its
+    // main window's caption; the box is at least wide enough for the window
+    // manager to show it whole beside its buttons (a box as narrow as a
+    // short text gets a title bar of "...")
+    const QString shownTitle = qs(title.empty() ? p_.f1.form.caption() : title);
+    box.setWindowTitle(shownTitle);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(shownTitle) + 160, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(text));
     std::vector<QMessageBox::StandardButton> order;

@@ -230,7 +230,6 @@ private:
             auto [key, keypad] = qtKey(code);
             if (key == Qt::Key_unknown) return fail(line);
             const QString text = ch ? QString(QChar(ch)) : QString();
-            if (std::getenv("CX_DEBUG_KEYS")) qDebug("key %d to %s %s", code, keyTarget()->metaObject()->className(), qPrintable(keyTarget()->window()->objectName()));
             QTest::sendKeyEvent(QTest::Click, keyTarget(), key, text, qtModifiers(shift) | keypad);
         } else if (cmd == "click" && w.size() == 2) {
             Control* c = controlOf(w[1]);

@@ -637,7 +637,6 @@ TEST_F(Gui, TheWindowsFitTheScreenAndEveryControlScrollsIntoView) {
     };
     (void)QTest::qWaitFor(placed, 3000);
     EXPECT_TRUE(placed()) << "main at " << main->frameGeometry().left() << "," << main->frameGeometry().top();
-    if (!placed() && std::getenv("CX_DEBUG_MOVES")) std::system("xwininfo -root -tree | grep -i -E 'cerulox|openbox' | head; xwininfo -name Cerulox | grep -E 'Absolute|Relative'");
 
     if (area.width() >= 1920 && area.height() >= 1040) {
         EXPECT_EQ(main->size(), QSize(design.width(), design.height() + menu));
@@ -1081,11 +1080,15 @@ TEST_F(Gui, MessageBoxesHaveTheButtonsAndAnswersAsked) {
     for (const BoxCase& c : cases) {
         std::string title, text, def;
         std::vector<std::string> shown;
+        bool wide = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             title = box->windowTitle().toStdString();
             text = box->text().toStdString();
+            // wide enough for a window manager's title bar to show the title
+            // beside its buttons
+            wide = box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120;
             for (QAbstractButton* b : box->buttons()) shown.push_back(b->text().remove('&').toStdString());
             std::sort(shown.begin(), shown.end());
             if (box->defaultButton()) def = box->defaultButton()->text().remove('&').toStdString();
@@ -1099,6 +1102,7 @@ TEST_F(Gui, MessageBoxesHaveTheButtonsAndAnswersAsked) {
         EXPECT_EQ(def, c.defaultButton) << c.buttons;
         EXPECT_EQ(text, "Saved");
         EXPECT_EQ(title, *c.title ? c.title : "Cerulox") << c.buttons;
+        EXPECT_TRUE(wide) << c.buttons;
     }
 }
 
