@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
@@ -223,6 +227,59 @@ QtFront::~QtFront() {
     delete main_;
 }
 
+// ---- start-up --------------------------------------------------------------------
+
+// The windows the Load handler shows appear once it has run and the main
+// window has its size: the window manager maps each at its place and size
+// at once, with nothing to correct after.
+void QtFront::load() {
+    loading_ = true;
+    p_.guard([&] {
+        if (p_.f1.form.onLoad) p_.f1.form.onLoad();
+    });
+    loading_ = false;
+    if (p_.quitRequested) return;
+    if (p_.f1.form.visible()) fitToScreen();
+    for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form})
+        if (f->visible() && f->loaded()) showWindow(*f, *formWindow(*f));
+    // the focus the handler gave, now that its window is there
+    if (p_.focused) focusControl(*p_.focused);
+    syncCanvas();
+}
+
+// The frame a window manager gives a window, while the main window has none
+// yet to measure: borders and a title bar.
+constexpr QMargins AssumedFrame(4, 28, 4, 4);
+
+void QtFront::fitToScreen() {
+    QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+    if (!screen || formState(*main_) != StateNormal) return;
+    const QRect area = screen->availableGeometry();
+    Form& f = p_.f1.form;
+    auto frameOf = [](QWidget* w) {
+        QWindow* h = w->windowHandle();
+        return h && !h->frameMargins().isNull() ? h->frameMargins() : AssumedFrame;
+    };
+    const QMargins mainFrame = frameOf(main_);
+    // the canvas and the dialog go to the main window's width + 400 twips
+    // (the main window's Resize handler): the wider of the two must end
+    // inside the area
+    int beside = 0;
+    for (FormWindow* w : {static_cast<FormWindow*>(canvas_), dialog_}) {
+        const QMargins m = frameOf(w);
+        beside = std::max(beside, w->width() + m.left() + m.right());
+    }
+    const int designW = static_cast<int>(roundHalfEven(f.scaleWidth()));
+    const int designH = static_cast<int>(roundHalfEven(f.scaleHeight()));
+    const int widest = static_cast<int>(std::floor(area.right() + 1 - beside - 400 / TwipsPerPixel)) - f.chromeWidth();
+    const int tallest = area.bottom() + 1 - px(f.top()) - mainFrame.top() - mainFrame.bottom() - main_->clientTop();
+    // a screen too small even for that still shows a usable corner
+    const int w = std::max(std::min(designW, widest), 240);
+    const int h = std::max(std::min(designH, tallest), 160);
+    if (w == designW && h == designH) return;
+    enter([&f, w, h] { f.setInnerSize(w, h); });
+}
+
 // ---- entering the program -----------------------------------------------------
 
 void QtFront::enter(const std::function<void()>& f) {
@@ -332,6 +389,7 @@ void QtFront::buildMainWindow() {
         auto it = rects.find(c);
         if (it != rects.end()) w->setGeometry(it->second);
     }
+    main_->setDesignSize(prm.area);
 
     // mirror each control
     for (const auto& cp : form.controls()) {
@@ -420,7 +478,7 @@ void QtFront::syncAction(const MenuItem& m) {
 
 void QtFront::buildCanvasWindow() {
     Form& form = p_.f2.form;
-    canvas_ = new CanvasWindow(*this, form);
+    canvas_ = new CanvasWindow(*this, form, main_);
     // the user cannot drag the canvas beyond the largest size it may take
     if (form.maxInnerWidth() > 0) canvas_->setMaximumSize(form.maxInnerWidth(), form.maxInnerHeight());
     observeForm(form, canvas_);
@@ -428,8 +486,8 @@ void QtFront::buildCanvasWindow() {
 
 void QtFront::buildDialogWindow() {
     Form& form = p_.f3.form;
-    dialog_ = new FormWindow(*this, form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                              Qt::WindowCloseButtonHint);
+    dialog_ = new FormWindow(*this, form,
+                             Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, main_);
     dialog_->setFont(font_);
     std::vector<QWidget*> labels;
     for (const auto& cp : form.controls()) {
@@ -461,6 +519,7 @@ void QtFront::buildDialogWindow() {
         }
         case Kind::CommandButton: {
             auto* b = new ButtonWidget(*this, static_cast<CommandButton&>(c), parent);
+            b->returnPresses = true;
             w = b;
             sync = [b](Prop) { b->sync(); };
             break;
@@ -502,11 +561,13 @@ void QtFront::observeForm(Form& f, FormWindow* w) {
         Form& form = static_cast<Form&>(c);
         switch (pr) {
         case Prop::Caption: w->setWindowTitle(qs(form.caption())); break;
-        case Prop::Geometry: applyGeometry(form); break;
+        case Prop::Geometry:
+            if (!recording_) applyGeometry(form);
+            break;
         case Prop::WindowState: applyWindowState(form); break;
         case Prop::Visible:
-            if (form.visible()) w->show();
-            else w->hide();
+            if (!form.visible()) w->hide();
+            else if (!loading_) showWindow(form, *w);
             break;
         case Prop::Focus: focusControl(form); break;
         default:
@@ -521,17 +582,6 @@ void QtFront::applyGeometry(Form& f) {
     FormWindow* w = formWindow(f);
     if (!w || formState(*w) != StateNormal) return;
     ++applying_;
-    // Left and Top place the window's outer frame, title bar included. A
-    // window not created yet takes the position as its frame's (QWidget::move
-    // before the first show); once it exists its frame is moved itself, since
-    // a move of the widget then places its client area wherever the window
-    // manager has not framed it yet.
-    QPoint pos(px(f.left()), px(f.top()));
-    if (QWindow* handle = w->windowHandle()) {
-        if (handle->framePosition() != pos) handle->setFramePosition(pos);
-    } else if (w->pos() != pos) {
-        w->move(pos);
-    }
     QSize want;
     if (w == canvas_) {
         const Surface* s = f.surface();
@@ -539,13 +589,48 @@ void QtFront::applyGeometry(Form& f) {
     } else {
         want = QSize(static_cast<int>(roundHalfEven(f.scaleWidth())), static_cast<int>(roundHalfEven(f.scaleHeight())) + w->clientTop());
     }
+    const bool resized = w->size() != want;
     if (w == dialog_) {
         w->setFixedSize(want);
-    } else if (w->size() != want) {
-        w->pendingSizes.push_back(want);
+    } else if (resized) {
+        w->askedSize = want;
+        w->sizedAt = now();
         w->resize(want);
     }
+    // Left and Top place the window's outer frame, title bar included. A
+    // window not created yet takes the position as its frame's (QWidget::move
+    // before the first show); once it exists its frame is moved itself, since
+    // a move of the widget then places its client area wherever the window
+    // manager has not framed it yet. A resize places the client area where
+    // it is, so the frame is placed again after it.
+    QPoint pos(px(f.left()), px(f.top()));
+    auto asked = [&] {
+        w->askedPlace = pos;
+        w->placedAt = now();
+    };
+    if (QWindow* handle = w->windowHandle()) {
+        if (resized || handle->framePosition() != pos) {
+            asked();
+            handle->setFramePosition(pos);
+        }
+    } else if (w->pos() != pos) {
+        asked();
+        w->move(pos);
+    }
     --applying_;
+}
+
+// A window the program shows from hidden comes back restored, whatever the
+// window manager did to it before it was hidden (some give the tool windows
+// a minimise button, and a minimised window shown again would stay an icon).
+void QtFront::showWindow(Form& f, FormWindow& w) {
+    if (!w.isVisible() && (w.windowState() & Qt::WindowMinimized)) {
+        ++applying_;
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+        --applying_;
+        if (f.windowState() == StateMinimized) f.restoreShownState();
+    }
+    w.show();
 }
 
 void QtFront::applyWindowState(Form& f) {
@@ -568,24 +653,90 @@ void QtFront::windowClosed(FormWindow& w) {
     });
 }
 
+// How long after the front asked for a size or a place the window
+// manager's reports are taken as the window on its way there: it reports the
+// sizes and places a window passes as it maps and frames it (the size it was
+// mapped at, its client area where the frame was asked), and those are not
+// the user's. A size or place asked for that never comes (the window manager
+// put the window elsewhere) stops holding back the reports then.
+constexpr double SettleMs = 1000;
+
 void QtFront::windowResized(FormWindow& w) {
-    if (applying_ || quitting_ || &w == dialog_ || formState(w) != StateNormal) return;
-    QSize client = w.clientSize();
-    QSize now = w.size();
-    auto it = std::find(w.pendingSizes.begin(), w.pendingSizes.end(), now);
-    if (it != w.pendingSizes.end()) {
-        // the window reports a size the front asked for: not the user's
-        w.pendingSizes.erase(w.pendingSizes.begin(), it + 1);
+    if (quitting_ || &w == dialog_ || formState(w) != StateNormal) return;
+    const QSize size = w.size();
+    Form& f = w.form();
+    if (w.askedSize && size == *w.askedSize) {
+        w.askedSize.reset(); // there at last
+        w.askedAgain = false;
         return;
     }
-    w.pendingSizes.clear();
-    Form& f = w.form();
+    if (w.askedSize) {
+        if (now() - w.sizedAt < SettleMs) {
+            // A size other than the one asked, reported after it: the window
+            // manager mapped the window at the size it had before (the one
+            // its hints named). The front asks once more.
+            if (size != *w.askedSize && !w.askedAgain && !applying_) {
+                w.askedAgain = true;
+                applyGeometry(f);
+            }
+            return;
+        }
+        w.askedSize.reset();
+        w.askedAgain = false;
+    }
+    if (applying_) return;
+    const QSize client = w.clientSize();
     QSize model = &w == canvas_ ? QSize(f.surface()->width(), f.surface()->height())
                                 : QSize(static_cast<int>(roundHalfEven(f.scaleWidth())),
                                         static_cast<int>(roundHalfEven(f.scaleHeight())));
     if (client == model) return;
     int cw = client.width(), ch = client.height();
     enter([&f, cw, ch] { f.setInnerSize(cw, ch); });
+}
+
+// A move by the user or the window manager: the form takes the frame's new
+// place, and raises no handler.
+void QtFront::windowMoved(FormWindow& w) {
+    if (quitting_ || !w.isVisible() || formState(w) != StateNormal) return;
+    QWindow* handle = w.windowHandle();
+    if (!handle) return;
+    const QPoint at = handle->framePosition();
+    const QMargins frame = handle->frameMargins();
+    Form& f = w.form();
+    if (w.askedPlace) {
+        const QPoint asked = *w.askedPlace;
+        if (at == asked) {
+            w.askedPlace.reset();
+            w.placedAgain = false;
+            return;
+        }
+        if (now() - w.placedAt < SettleMs) {
+            // Framed at last, the window may sit with its client area where
+            // its frame was asked to go (a resize before the frame came
+            // places the client area): the frame is asked once more.
+            if (!w.placedAgain && !frame.isNull() && at + QPoint(frame.left(), frame.top()) == asked) {
+                w.placedAgain = true;
+                // (after the window system's event that reported it)
+                QPointer<QWindow> h = handle;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, h, asked] {
+                        if (!h || quitting_) return;
+                        ++applying_;
+                        h->setFramePosition(asked);
+                        --applying_;
+                    },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
+        w.askedPlace.reset();
+        w.placedAgain = false;
+    }
+    if (applying_ || at == QPoint(px(f.left()), px(f.top()))) return;
+    recording_ = true;
+    enter([&f, at] { f.move(at.x() * TwipsPerPixel, at.y() * TwipsPerPixel); });
+    recording_ = false;
 }
 
 void QtFront::windowStateChanged(FormWindow& w) {
@@ -666,7 +817,15 @@ int QtFront::messageBox(const std::string& text, int buttons, const std::string&
     if (quitting_) return defaultAnswer(buttons);
     QWidget* parent = main_->isVisible() ? main_ : nullptr;
     QMessageBox box(parent);
-    box.setWindowTitle(qs(title.empty() ? p_.f1.form.caption() : title));
+    // a box without a title of its own bears the program's name, as its
+    // main window's caption; the box is at least wide enough for the window
+    // manager to show it whole beside its buttons (a box as narrow as a
+    // short text gets a title bar of "...")
+    const QString shownTitle = qs(title.empty() ? p_.f1.form.caption() : title);
+    box.setWindowTitle(shownTitle);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(shownTitle) + 160, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(text));
     std::vector<QMessageBox::StandardButton> order;
@@ -693,16 +852,22 @@ int QtFront::messageBox(const std::string& text, int buttons, const std::string&
     }
 }
 
+// The focus moves to a control or a form, and its window is activated, so
+// that the keys the user presses next go where the program put the focus
+// (after a double click on the dialog's file list, the run's set-up gives
+// cmdStart the focus: the keys go to the main window, not the list). The
+// window is asked even when Qt counts it active already: an activation of
+// another window (the user's click) may still be on its way, and a window
+// counts as active while a tool window of its own is.
 void QtFront::focusControl(Control& c) {
     QWidget* w = widget(c);
     if (!w) return;
-    if (c.kind() == Kind::Form) {
-        if (!w->isVisible()) return;
-        w->activateWindow();
-        w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    QWidget* win = w->window();
+    if (c.kind() == Kind::Form && !w->isVisible()) return;
+    if (win->isVisible() && !win->isMinimized()) win->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
+    // in view at once, also while the window's activation is on its way
+    if (win == main_ && c.kind() != Kind::Form) main_->scrollArea()->ensureWidgetVisible(w, 8, 8);
 }
 
 // The focus moved in Qt (by the program, a click or Tab): the program's
@@ -712,6 +877,8 @@ void QtFront::focusChanged(QWidget* now) {
     auto it = controlOf_.find(now);
     if (it != controlOf_.end()) {
         p_.focused = it->second;
+        // a control of the main window comes into view
+        if (now->window() == main_) main_->scrollArea()->ensureWidgetVisible(now, 8, 8);
         return;
     }
     for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form})

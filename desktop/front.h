@@ -48,6 +48,12 @@ public:
 
     Program& program() { return p_; }
 
+    // Runs the main window's Load handler; then, on a screen whose available
+    // area cannot hold the main window at its design size with the canvas
+    // and the dialog beside it, sizes the main window to the largest that
+    // can, as if the user had resized it there.
+    void load();
+
     // Runs one event from Qt in the program (inside Program::guard), then
     // brings the canvas on screen up to date.
     void enter(const std::function<void()>& f);
@@ -68,6 +74,7 @@ public:
     void windowClosed(FormWindow& w);
     void windowResized(FormWindow& w);
     void windowStateChanged(FormWindow& w);
+    void windowMoved(FormWindow& w);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +89,8 @@ private:
     void observeForm(Form& f, FormWindow* w);
     void applyGeometry(Form& f);
     void applyWindowState(Form& f);
+    void showWindow(Form& f, FormWindow& w);
+    void fitToScreen();
     void syncAction(const MenuItem& m);
     void syncTimer(const Timer& t);
     void scheduleTimer(const Timer& t);
@@ -114,6 +123,8 @@ private:
     std::vector<const QEvent*> forwarding_;
     std::vector<Control*> observed_;
     int applying_ = 0; // > 0 while the front itself moves or resizes a window
+    bool loading_ = false;   // the Load handler runs: the windows it shows wait for its end
+    bool recording_ = false; // the form takes the place the window has: no window to move
     bool quitting_ = false;
 };
 

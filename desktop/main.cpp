@@ -93,10 +93,7 @@ int main(int argc, char** argv) {
     auto owner = cx::makeProgram(cl.folder, std::make_unique<cx::qt::FluidSynthMidi>());
     cx::Program& p = *owner;
     cx::qt::QtFront front(p);
-    p.guard([&] {
-        if (p.f1.form.onLoad) p.f1.form.onLoad();
-    });
-    front.syncCanvas();
+    front.load();
     if (p.quitRequested) return 0;
     return QApplication::exec();
 }

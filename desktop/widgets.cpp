@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyleOption>
 #include <algorithm>
 #include <cstring>
@@ -47,8 +48,8 @@ QColor qtColour(int32_t colour) { return QColor::fromRgb(displayRgb(colour)); }
 
 // ---- windows ---------------------------------------------------------------
 
-FormWindow::FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), front_(front), form_(form) {
+FormWindow::FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags, QWidget* parent)
+    : QWidget(parent, flags), front_(front), form_(form) {
     setObjectName(QString::fromStdString(form.name()));
 }
 
@@ -68,30 +69,58 @@ void FormWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::WindowStateChange) front_.windowStateChanged(*this);
 }
 
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    front_.windowMoved(*this);
+}
+
+namespace {
+
+// The main window's scrolling view. Keys that reach it are the program's
+// shortcuts (Page Down, the arrows), not a request to scroll, so it leaves
+// them alone; the wheel and the scroll bars scroll it.
+class ClientView : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
+};
+
+} // namespace
+
 MainFormWindow::MainFormWindow(QtFront& front, Form& form) : FormWindow(front, form, Qt::Window) {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFont(front.controlFont());
-    content_ = new QWidget(this);
+    scroll_ = new ClientView(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(true); // the panel fills a view larger than its design
+    content_ = new QWidget;
     content_->setObjectName("content");
     content_->setAutoFillBackground(true);
     QPalette pal = content_->palette();
     pal.setColor(QPalette::Window, qtColour(form.backColor()));
     content_->setPalette(pal);
+    scroll_->setWidget(content_);
+    scroll_->viewport()->setPalette(pal);
 }
+
+void MainFormWindow::setDesignSize(QSize s) { content_->setMinimumSize(s); }
 
 int MainFormWindow::clientTop() const { return menuBar_->sizeHint().height(); }
 
 void MainFormWindow::resizeEvent(QResizeEvent* e) {
     int top = clientTop();
     menuBar_->setGeometry(0, 0, width(), top);
-    content_->setGeometry(0, top, width(), height() - top);
+    scroll_->setGeometry(0, top, width(), height() - top);
     FormWindow::resizeEvent(e);
 }
 
-CanvasWindow::CanvasWindow(QtFront& front, Form& form)
+CanvasWindow::CanvasWindow(QtFront& front, Form& form, QWidget* parent)
     : FormWindow(front, form,
-                 Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+                 Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -436,6 +465,20 @@ void ButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
         });
     }
     QPushButton::mouseReleaseEvent(e); // the click, when the release is on the button
+}
+
+void ButtonWidget::keyPressEvent(QKeyEvent* e) {
+    // the arrows are keys of the form's, not a move of the focus to the
+    // next control
+    switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right: e->ignore(); return;
+    default: break;
+    }
+    if (returnPresses && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 // ---- frames --------------------------------------------------------------------

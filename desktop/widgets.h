@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/controls.h"
 
 class QMenuBar;
+class QScrollArea;
 
 namespace cx {
 class CheckBox;
@@ -37,28 +39,44 @@ QColor qtColour(int32_t colour);
 // The window of a form.
 class FormWindow : public QWidget {
 public:
-    FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags);
+    // A window with a parent (the main window) is a tool window of it: the
+    // window manager keeps it above that window.
+    FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags, QWidget* parent = nullptr);
     Form& form() const { return form_; }
     // The height above the client area (the main window's menu bar).
     virtual int clientTop() const { return 0; }
     QSize clientSize() const { return size() - QSize(0, clientTop()); }
-    // Sizes the front asked for that the window has not reported yet.
-    std::vector<QSize> pendingSizes;
+    // The size and the frame place the front last asked for, while the
+    // window has not reported them, and when it asked (ms on the front's
+    // clock).
+    std::optional<QSize> askedSize;
+    double sizedAt = 0;
+    std::optional<QPoint> askedPlace;
+    double placedAt = 0;
+    // the front asked once more for the size or the place it had asked for
+    bool askedAgain = false, placedAgain = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     QtFront& front_;
     Form& form_;
 };
 
-// The main window: its menu bar above the client area that holds the controls.
+// The main window: its menu bar above the client area. The client area is
+// a scrolling view of the panel that holds the controls at their designed
+// places: a window smaller than the design scrolls, a larger one shows the
+// panel grown to fill it.
 class MainFormWindow : public FormWindow {
 public:
     MainFormWindow(QtFront& front, Form& form);
     QMenuBar* menuBar() const { return menuBar_; }
     QWidget* content() const { return content_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    // The panel's designed size: below it the view scrolls.
+    void setDesignSize(QSize s);
     int clientTop() const override;
 
 protected:
@@ -66,13 +84,14 @@ protected:
 
 private:
     QMenuBar* menuBar_;
+    QScrollArea* scroll_;
     QWidget* content_;
 };
 
 // The canvas window: shows the form's persistent image pixel for pixel.
 class CanvasWindow : public FormWindow {
 public:
-    CanvasWindow(QtFront& front, Form& form);
+    CanvasWindow(QtFront& front, Form& form, QWidget* parent);
     // The image revision last painted.
     uint64_t shownRevision() const { return shown_; }
 
@@ -160,10 +179,14 @@ public:
     ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent);
     // caption and colour as the button holds them
     void sync();
+    // Return (and Enter) on the focused button press it, as Space does (the
+    // dialog's buttons).
+    bool returnPresses = false;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QtFront& front_;

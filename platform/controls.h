@@ -346,6 +346,9 @@ public:
 
     int windowState() const { return state_; }
     void setWindowState(int s); // runs the Resize handler
+    // The state a window shown again from hidden takes back (restored):
+    // recorded without raising Resize, since the window's size is the same.
+    void restoreShownState() { state_ = StateNormal; }
 
     // show/hide without unloading
     void show();

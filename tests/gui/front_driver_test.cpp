@@ -124,7 +124,7 @@ public:
             }
             pump();
         };
-        p_->guard([&] { p_->f1.form.onLoad(); });
+        front_->load();
         QApplication::processEvents();
     }
     ~QtSide() {
@@ -169,12 +169,12 @@ private:
         if (error_.empty()) error_ = "cannot play: " + line;
     }
 
-    // The widget a key goes to: the one that has the focus in the window
-    // that has it.
+    // The widget a key goes to: the one that has the focus in the active
+    // window.
     QWidget* keyTarget() {
-        QWidget* main = front_->window(p_->f1.form);
-        if (p_->focused && p_->focused->form() == &p_->f2.form) return front_->window(p_->f2.form);
-        return main->focusWidget() ? main->focusWidget() : main;
+        QWidget* win = QApplication::activeWindow();
+        if (!win) win = front_->window(p_->f1.form);
+        return win->focusWidget() ? win->focusWidget() : win;
     }
 
     void clickMenu(MenuItem& m) {
@@ -327,6 +327,12 @@ const Row rows[] = {
     {"a double click on a listed file loads it; its release leaves the run going",
      "click mnuOpenSave\ntype Text1 a.ilf\npress Command1 1 0\npress lblfine(100) 2 0\n"
      "at 3 press lblfine(100) 1 0\nat 4 press cmdStart 1 0\ndselect File1 a.ilf"},
+    {"a double click on a listed file: Down, then 1 during its run stops it",
+     "click mnuOpenSave\ntype Text1 a.ilf\npress Command1 1 0\ntype Text1 b.ilf\npress Command1 1 0\n"
+     "at 2 key 40 0\nat 3 key 49 0\ndselect File1 a.ilf"},
+    {"a double click on a listed file: Down, then Space on Start during its run stops it",
+     "click mnuOpenSave\ntype Text1 a.ilf\npress Command1 1 0\ntype Text1 b.ilf\npress Command1 1 0\n"
+     "at 2 key 40 0\nat 3 key 32 0\ndselect File1 b.ilf\npress Command3 1 0"},
     {"a press released away gives a box or Start the focus for Space",
      "down chkBirth(3) 1 0 30 30\nup chkBirth(3) 1 0 3000 30\nkey 32 0\n"
      "down cmdStart 1 0 30 30\nup cmdStart 1 0 3000 30\nat 2 key 32 0\nkey 32 0"},

@@ -12,8 +12,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -53,7 +58,7 @@ protected:
             messages.push_back(text);
             return AnsOk;
         };
-        p->guard([&] { p->f1.form.onLoad(); });
+        front->load();
         QApplication::processEvents();
     }
     void TearDown() override {
@@ -607,6 +612,254 @@ TEST_F(Gui, EveryWindowIsPlacedByItsFrame) {
     EXPECT_EQ(p->f2.form.left(), p->f1.form.width() + 400);
 }
 
+// The three windows on the screen they open on. Where the screen's available
+// area holds the main window at its design size with the canvas and the
+// dialog beside it, nothing is fitted: the design size, no scroll bars.
+// Where it does not, the main window opens smaller, its Resize handler puts
+// the other two beside it, all three lie wholly on the screen, and every
+// control of the main window can be scrolled into view, by the scroll bars,
+// the wheel and the focus.
+TEST_F(Gui, TheWindowsFitTheScreenAndEveryControlScrollsIntoView) {
+    auto* main = static_cast<qt::MainFormWindow*>(mainWindow());
+    QScrollArea* view = main->scrollArea();
+    QWidget* canvas = canvasWindow();
+    QWidget* dialog = front->window(p->f3.form);
+    const QRect area = main->screen()->availableGeometry();
+    const int menu = front->menuBar()->height();
+    const QSize design(1492, 950);
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    (void)QTest::qWaitFor([&] { return dialog->isVisible() && !dialog->frameGeometry().isEmpty(); }, 3000);
+    // a window manager frames and places the windows in its own time
+    auto frames = [&] { return std::vector<QRect>{main->frameGeometry(), canvas->frameGeometry(), dialog->frameGeometry()}; };
+    auto placed = [&] {
+        return main->frameGeometry().topLeft() == QPoint(20, 7) &&
+               canvas->frameGeometry().left() == static_cast<int>(std::lround((p->f1.form.width() + 400) / TwipsPerPixel));
+    };
+    (void)QTest::qWaitFor(placed, 3000);
+    EXPECT_TRUE(placed()) << "main at " << main->frameGeometry().left() << "," << main->frameGeometry().top();
+
+    if (area.width() >= 1920 && area.height() >= 1040) {
+        EXPECT_EQ(main->size(), QSize(design.width(), design.height() + menu));
+        EXPECT_EQ(p->f1.form.width(), 22500);
+        EXPECT_EQ(p->f1.form.height(), 15000);
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+        EXPECT_EQ(canvas->frameGeometry().topLeft(), QPoint(1527, 7));
+        return;
+    }
+    // smaller than the design, and the form knows the window's size
+    EXPECT_LT(main->width(), design.width());
+    EXPECT_LT(main->height() - menu, design.height());
+    EXPECT_EQ(p->f1.form.scaleWidth(), main->width());
+    EXPECT_EQ(p->f1.form.scaleHeight(), main->height() - menu);
+    EXPECT_EQ(p->f1.form.width(), (main->width() + p->f1.form.chromeWidth()) * TwipsPerPixel);
+    for (const QRect& r : frames()) EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_FALSE(main->frameGeometry().intersects(canvas->frameGeometry()));
+    EXPECT_FALSE(main->frameGeometry().intersects(dialog->frameGeometry()));
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+
+    const QRect port = view->viewport()->rect();
+    auto inView = [&](QWidget* w) { return port.contains(QRect(w->mapTo(view->viewport(), QPoint(0, 0)), w->size())); };
+    int shown = 0;
+    for (const auto& c : p->f1.form.controls()) {
+        QWidget* w = widget(*c);
+        if (!w || !w->isVisible()) continue; // in a frame the program hides
+        view->ensureWidgetVisible(w, 0, 0);
+        EXPECT_TRUE(inView(w)) << c->displayName() << " cannot be scrolled into view";
+        ++shown;
+    }
+    EXPECT_GT(shown, 900);
+
+    // the wheel over a label scrolls the view (an event from the window
+    // system: those alone go on to the widgets below one that ignores them)
+    view->verticalScrollBar()->setValue(0);
+    QWidget* label = widget(p->f1.lblfine[0]);
+    QWheelEvent wheel(QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(label, &wheel);
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    // the focus moved to a control out of view scrolls it into view: by the
+    // program, and by Tab
+    view->horizontalScrollBar()->setValue(0);
+    view->verticalScrollBar()->setValue(0);
+    // the control farthest from the view's corner
+    Control* last = nullptr;
+    int far = -1;
+    for (const auto& c : p->f1.form.controls()) {
+        QWidget* w = widget(*c);
+        if (!w || !w->isVisible() || !w->focusPolicy()) continue;
+        const QPoint end = w->mapTo(main->content(), QPoint(w->width(), w->height()));
+        if (end.x() + end.y() > far) {
+            far = end.x() + end.y();
+            last = c.get();
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    ASSERT_FALSE(inView(widget(*last)));
+    p->guard([&] { p->setFocus(*last); });
+    EXPECT_TRUE(inView(widget(*last))) << last->displayName();
+    p->guard([&] { p->setFocus(*p->f1.cmdStart); });
+    EXPECT_TRUE(inView(widget(*p->f1.cmdStart)));
+}
+
+// A move by the user (or the window manager) sets the form's Left and Top to
+// the frame's place and raises no handler; the next resize keeps the place.
+// The main window's resize still puts the canvas beside it.
+TEST_F(Gui, AMovedWindowKeepsItsPlaceAtItsNextResize) {
+    QWidget* main = mainWindow();
+    qt::CanvasWindow* canvas = canvasWindow();
+    (void)QTest::qWaitFor([&] { return main->frameGeometry().topLeft() == QPoint(20, 7); }, 3000);
+    int mainResizes = 0, canvasResizes = 0;
+    const auto mainResize = p->f1.form.onResize, canvasResize = p->f2.form.onResize;
+    p->f1.form.onResize = [&] {
+        ++mainResizes;
+        mainResize();
+    };
+    p->f2.form.onResize = [&] {
+        ++canvasResizes;
+        canvasResize();
+    };
+    struct Case {
+        const char* name;
+        QWidget* w;
+        Form* f;
+        QPoint to;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"main", main, &p->f1.form, {120, 60}, {900, 500}},
+        {"canvas", canvas, &p->f2.form, {1100, 400}, {300, 200}},
+    };
+    for (const Case& c : cases) {
+        // the window manager's reports of the places the front asked for
+        // have come: the user moves the window a moment after
+        QTest::qWait(1200);
+        mainResizes = canvasResizes = 0;
+        c.w->windowHandle()->setFramePosition(c.to); // as the user drags the title bar
+        (void)QTest::qWaitFor([&] { return c.f->left() == c.to.x() * TwipsPerPixel && c.f->top() == c.to.y() * TwipsPerPixel; }, 3000);
+        EXPECT_EQ(c.f->left(), c.to.x() * TwipsPerPixel) << c.name;
+        EXPECT_EQ(c.f->top(), c.to.y() * TwipsPerPixel) << c.name;
+        EXPECT_EQ(mainResizes + canvasResizes, 0) << c.name << ": a move raised Resize";
+        c.w->resize(c.size); // as the user drags the border
+        (void)QTest::qWaitFor([&] { return c.w->size() == c.size && c.w->frameGeometry().topLeft() == c.to; }, 3000);
+        QApplication::processEvents();
+        EXPECT_EQ(c.w->frameGeometry().topLeft(), c.to) << c.name << " went back after its resize";
+        EXPECT_EQ(c.f->left(), c.to.x() * TwipsPerPixel) << c.name;
+        EXPECT_EQ(mainResizes + canvasResizes, 1) << c.name;
+    }
+    // the main window's resize moved the canvas beside it again; the moved
+    // canvas's own resize left it where the user put it
+    EXPECT_EQ(p->f2.form.left(), 1100 * TwipsPerPixel);
+    main->resize(1000, 600);
+    (void)QTest::qWaitFor([&] { return p->f2.form.left() == p->f1.form.width() + 400; }, 3000);
+    EXPECT_EQ(p->f2.form.left(), p->f1.form.width() + 400);
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(120, 60));
+}
+
+// A dialog that the window manager minimised (some give tool windows a
+// minimise button) is hidden by "Open/Sav&e" and shown again by it
+// restored, not as an icon.
+TEST_F(Gui, OpenSaveShowsAMinimisedDialogAgainRestored) {
+    QWidget* dialog = front->window(p->f3.form);
+    auto openSave = [&] { p->guard([&] { p->f1.mnuOpenSave->onClick(); }); };
+    openSave();
+    (void)QTest::qWaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 3000);
+    dialog->showMinimized();
+    (void)QTest::qWaitFor([&] { return p->f3.form.windowState() == StateMinimized; }, 3000);
+    if (p->f3.form.windowState() != StateMinimized) GTEST_SKIP() << "the platform keeps no window states";
+    openSave();
+    EXPECT_FALSE(dialog->isVisible());
+    openSave();
+    (void)QTest::qWaitFor([&] { return dialog->windowHandle()->isExposed(); }, 3000);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isMinimized());
+    EXPECT_TRUE(dialog->windowHandle()->isExposed());
+    EXPECT_EQ(p->f3.form.windowState(), StateNormal);
+    EXPECT_EQ(dialog->size(), QSize(328, 257));
+}
+
+// After a Start that shows the canvas, the canvas lies above the main window
+// (a tool window of it): what the screen shows where the canvas is, is the
+// canvas's picture, even after the user clicked the main window.
+TEST_F(Gui, TheCanvasShowsItsPictureAboveTheMainWindowAfterStart) {
+    QWidget* main = mainWindow();
+    qt::CanvasWindow* canvas = canvasWindow();
+    EXPECT_EQ(canvas->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_EQ(front->window(p->f3.form)->parentWidget(), main);
+    (void)QTest::qWaitFor([&] { return canvas->windowHandle()->isExposed() && main->windowHandle()->isExposed(); }, 3000);
+    main->raise();
+    main->activateWindow();
+    QTest::qWait(200);
+    QImage onScreen, own;
+    int generations = 0;
+    p->onGenerationEnd = [&](Program& q, const RunState&) {
+        if (++generations == 20) {
+            canvas->repaint();
+            QTest::qWait(100);
+            own = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect r(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
+            onScreen = main->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+            q.Idle = true;
+        }
+    };
+    QWidget* start = widget(*p->f1.cmdStart);
+    QTest::mouseClick(handle(start), Qt::LeftButton, {}, centre(start));
+    ASSERT_EQ(generations, 20);
+    if (onScreen.isNull() || QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "the platform shows no screen";
+    ASSERT_EQ(onScreen.size(), own.size());
+    int differ = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            if (onScreen.pixel(x, y) != own.pixel(x, y)) ++differ;
+    EXPECT_LT(differ, own.width() * own.height() / 100) << "the screen does not show the canvas";
+}
+
+// The keyboard follows the focus across the windows: the run's set-up gives
+// cmdStart the focus, and that activates the main window while the dialog
+// was the active one, so the keys the user presses go to it. Return on a
+// focused dialog button presses it, as Space does.
+TEST_F(Gui, AFocusMoveActivatesItsWindowAndReturnPressesADialogButton) {
+    DialogWindow& d = p->f3;
+    QWidget* main = mainWindow();
+    QWidget* dialog = front->window(d.form);
+    p->guard([&] { p->f1.mnuOpenSave->onClick(); });
+    (void)QTest::qWaitFor([&] { return dialog->windowHandle()->isExposed(); }, 3000);
+    dialog->activateWindow();
+    widget(*d.File1)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000));
+    p->guard([&] { p->setFocus(*p->f1.cmdStart); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), widget(*p->f1.cmdStart))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+
+    // Return, Enter and Space on the focused "Save"
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool presses;
+    };
+    const Case cases[] = {{Qt::Key_Return, {}, true}, {Qt::Key_Enter, Qt::KeypadModifier, true}, {Qt::Key_Space, {}, true},
+                          {Qt::Key_Return, Qt::ShiftModifier, false}, {Qt::Key_A, {}, false}};
+    for (const Case& c : cases) {
+        p->guard([&] { d.Command3->setCaption("Save"); });
+        dialog->activateWindow();
+        widget(*d.Command3)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000));
+        QTest::keyClick(widget(*d.Command3), c.key, c.mods);
+        EXPECT_EQ(d.Command3->caption() == "Saved", c.presses) << c.key;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/MyFiles/StartUp.ilf"));
+    // Return on a focused button of the main window stays a key of the form's
+    int starts = 0;
+    p->f1.cmdStart->onClick = [&] { ++starts; };
+    main->activateWindow();
+    p->guard([&] { p->setFocus(*p->f1.cmdStart); });
+    QTest::keyClick(widget(*p->f1.cmdStart), Qt::Key_Return);
+    EXPECT_EQ(starts, 0);
+}
+
 TEST_F(Gui, MinimisingTheMainWindowHidesTheCanvas) {
     mainWindow()->showMinimized();
     QApplication::processEvents();
@@ -827,11 +1080,15 @@ TEST_F(Gui, MessageBoxesHaveTheButtonsAndAnswersAsked) {
     for (const BoxCase& c : cases) {
         std::string title, text, def;
         std::vector<std::string> shown;
+        bool wide = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             title = box->windowTitle().toStdString();
             text = box->text().toStdString();
+            // wide enough for a window manager's title bar to show the title
+            // beside its buttons
+            wide = box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120;
             for (QAbstractButton* b : box->buttons()) shown.push_back(b->text().remove('&').toStdString());
             std::sort(shown.begin(), shown.end());
             if (box->defaultButton()) def = box->defaultButton()->text().remove('&').toStdString();
@@ -845,6 +1102,7 @@ TEST_F(Gui, MessageBoxesHaveTheButtonsAndAnswersAsked) {
         EXPECT_EQ(def, c.defaultButton) << c.buttons;
         EXPECT_EQ(text, "Saved");
         EXPECT_EQ(title, *c.title ? c.title : "Cerulox") << c.buttons;
+        EXPECT_TRUE(wide) << c.buttons;
     }
 }
 

@@ -6,7 +6,9 @@
 // from the program's event pump. QTest's own clicks, by contrast, send the
 // release only once the press's handler has returned.
 #pragma once
+#include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QTest>
 #include <QWindow>
 #include <deque>
@@ -20,12 +22,20 @@ public:
     // double click.
     void doubleClick(QWindow* w, Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint at) { queue(w, b, m, at, 2); }
     // Delivers the queued events in order; an event whose handler yields
-    // leaves the rest to the yield's own call.
+    // leaves the rest to the yield's own call. As a window manager that
+    // focuses on a click does, a press activates its window first, once the
+    // program has handled what came before (a hand is slower than that).
     void deliver() {
         while (!events_.empty()) {
             Event e = events_.front();
             events_.pop_front();
             if (!e.window) continue;
+            if (e.type == QEvent::MouseButtonPress) {
+                QCoreApplication::processEvents();
+                if (!e.window) continue;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == e.window && QApplication::activeWindow() != w) QApplication::setActiveWindow(w);
+            }
             qt_handleMouseEvent(e.window, e.at, e.window->mapToGlobal(e.at), e.buttons, e.button, e.type, e.modifiers,
                                 e.timestamp);
         }

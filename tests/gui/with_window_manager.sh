@@ -1,8 +1,11 @@
 #!/bin/sh
 # Runs a command (a GUI test binary and its options) on a virtual X display
 # of its own with a window manager, where windows get real frames and are
-# placed as on a user's desktop. Exits with the command's status.
+# placed as on a user's desktop. The first argument is the screen's size,
+# WIDTHxHEIGHT. Exits with the command's status.
 set -u
+screen=$1
+shift
 work=$(mktemp -d /tmp/cerulox-wm-XXXXXX)
 xpid=""
 wmpid=""
@@ -32,7 +35,7 @@ wait_for() {
 }
 
 # the X server picks a free display and writes its number
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
 wait_for "$xpid" "the X server" "$work/xvfb.log" '[ -s "$work/display" ]'
 DISPLAY=:$(cat "$work/display")
