@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -795,10 +796,14 @@ void QtFront::scheduleTimer(const Timer& t) {
 // ---- host services ---------------------------------------------------------------------
 
 void QtFront::installHost() {
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setSingleShot(true);
+    QObject::connect(frameTimer_, &QTimer::timeout, this, [this] { showGeneration(); });
     p_.host.pump = [this] {
         if (quitting_) return;
-        // the run has drawn its generation: show it, then take pending events
-        if (canvas_->isVisible() && p_.f2.form.surface()->revision() != canvas_->shownRevision()) canvas_->repaint();
+        // the run has drawn its generation: show it when the display can,
+        // then take pending events
+        showGeneration();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     };
     p_.host.msgBox = [this](const std::string& text, int buttons, const std::string& title) {
@@ -811,6 +816,27 @@ void QtFront::installHost() {
         // leave the event loop once the handlers on the stack have returned
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
+}
+
+// A run draws far more generations a second than a screen shows frames;
+// painting each would spend a large share of the run on frames nobody sees.
+// The persistent image and the memory bitmap still hold every generation,
+// only the screen is brought up to date once a frame.
+void QtFront::showGeneration() {
+    if (!canvas_->isVisible() || p_.f2.form.surface()->revision() == canvas_->shownRevision()) return;
+    const double t = now(), interval = frameInterval();
+    if (t - lastFrame_ >= interval) {
+        canvas_->repaint();
+    } else if (!frameTimer_->isActive()) {
+        frameTimer_->start(std::max(1, static_cast<int>(std::ceil(lastFrame_ + interval - t))));
+    }
+}
+
+double QtFront::frameInterval() const {
+    const QScreen* s = canvas_->screen();
+    double hz = s ? s->refreshRate() : 60.0;
+    if (!(hz >= 10.0 && hz <= 1000.0)) hz = 60.0; // a screen that reports no sensible rate
+    return 1000.0 / hz;
 }
 
 int QtFront::messageBox(const std::string& text, int buttons, const std::string& title) {

@@ -59,6 +59,13 @@ public:
     void enter(const std::function<void()>& f);
     // Repaints the canvas when its image changed since it was last shown.
     void syncCanvas();
+    // The canvas's paints of a new image since the front was made (the GUI
+    // tests read it); the canvas window reports each.
+    uint64_t canvasFrames() const { return frames_; }
+    void framePainted() {
+        lastFrame_ = now();
+        ++frames_;
+    }
 
     // The widget that shows a control (nullptr for timers and menu items).
     QWidget* widget(const Control& c) const;
@@ -86,6 +93,10 @@ private:
     void buildMenus();
     void buildTimers();
     void installHost();
+    // Shows the run's latest generation on the canvas, at most once a
+    // display frame: now if a frame is due, else when the next one is.
+    void showGeneration();
+    double frameInterval() const;
     void observeForm(Form& f, FormWindow* w);
     void applyGeometry(Form& f);
     void applyWindowState(Form& f);
@@ -117,6 +128,9 @@ private:
     };
     std::unordered_map<const Timer*, TimerSlot> timers_;
     QElapsedTimer clock_; // the timers' clock
+    QTimer* frameTimer_ = nullptr; // the next display frame, while a generation waits for it
+    double lastFrame_ = -1e300;    // when the canvas was last painted, on clock_
+    uint64_t frames_ = 0;
     double now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
     // Key events the front passes on to the focused widget itself, once the
     // form's handlers have run; the filter lets them through.

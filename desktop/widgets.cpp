@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "desktop/front.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
+#include "program/program.h"
 
 namespace cx::qt {
 
@@ -154,24 +154,15 @@ void convertStrip(const Surface& s, QImage& img, int y0, int y1) {
 
 } // namespace
 
-// The conversion of a large canvas is shared with helper threads, one strip
-// of rows each; it only reads the surface and writes the image, so it cannot
-// change what the program computes.
+// The conversion of a large canvas is shared with the program's worker
+// threads, one strip of rows each; it only reads the surface and writes the
+// image, so it cannot change what the program computes.
 void CanvasWindow::convertRows(const Surface& s, QImage& img) {
     const int h = s.height();
     const long pixels = static_cast<long>(s.width()) * h;
-    const int helpers =
-        pixels < 200000 ? 0 : static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1));
-    if (helpers == 0) {
-        convertStrip(s, img, 0, h);
-        return;
-    }
-    const int strips = helpers + 1;
-    std::vector<std::thread> threads;
-    for (int i = 1; i < strips; ++i)
-        threads.emplace_back(convertStrip, std::cref(s), std::ref(img), h * i / strips, h * (i + 1) / strips);
-    convertStrip(s, img, 0, h / strips);
-    for (std::thread& t : threads) t.join();
+    // below about 200,000 pixels a strip costs less than waking a thread
+    const int strips = pixels < 200000 ? 1 : std::min(4, front_.program().workers.threads());
+    front_.program().workers.run(strips, [&](int i) { convertStrip(s, img, h * i / strips, h * (i + 1) / strips); });
 }
 
 void CanvasWindow::paintEvent(QPaintEvent*) {
@@ -188,6 +179,7 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
         }
         convertRows(*s, image_);
         shown_ = s->revision();
+        front_.framePainted();
     }
     if (w > 0 && h > 0 && !image_.isNull()) painter.drawImage(0, 0, image_);
     // whatever lies outside the image (while a resize is on its way)

@@ -105,7 +105,7 @@ protected:
 private:
     void press(QMouseEvent* e);
     void send(const cx::MouseHandler& handler, int button, QMouseEvent* e);
-    static void convertRows(const cx::Surface& s, QImage& img);
+    void convertRows(const cx::Surface& s, QImage& img);
     QImage image_;
     uint64_t shown_ = ~uint64_t{0};
 };

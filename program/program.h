@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "platform/table.h"
+#include "platform/workers.h"
 
 namespace cx {
 
@@ -147,6 +148,8 @@ public:
     Random rnd;
     std::unique_ptr<MidiBackend> midi;
     std::string programFolder;
+    // The worker threads, made once (they start at the first split work).
+    WorkerPool workers;
 
     // The yield: characters of key strokes still pending (below) first, then
     // the host's pending events.

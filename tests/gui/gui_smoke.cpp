@@ -513,20 +513,40 @@ TEST_F(Gui, CanvasMouseEventsCarryButtonsShiftAndPixels) {
     EXPECT_EQ(log, (std::vector<std::string>{"down 1 0 5,6", "up 1 0 5,6", "down 1 0 5,6", "up 1 0 5,6"}));
 }
 
-TEST_F(Gui, TheCanvasShowsItsImagePixelForPixelAfterEveryYield) {
+TEST_F(Gui, TheCanvasShowsEveryGenerationAtTheDisplaysPace) {
     Surface& s = p->canvas();
     qt::CanvasWindow* cw = canvasWindow();
-    // a run of a few generations: each draws, then yields
+    const double frame = 1000.0 / cw->screen()->refreshRate();
+    // a run whose generations come slower than the display's frames: each
+    // is on screen after its yield
     p->f1.cmdStart->onClick = [&] {
         for (int gen = 0; gen < 5; ++gen) {
             s.boxFill(gen * 10, gen * 5, gen * 10 + 7, gen * 5 + 3, 0x0000FF + gen * 0x003000);
             s.setPixel(300, 100 + gen, 0xFF8040);
             s.touch();
+            QTest::qSleep(static_cast<int>(frame) + 5);
             p->doEvents();
             EXPECT_EQ(cw->shownRevision(), s.revision()) << "generation " << gen << " is not on screen";
         }
     };
     QTest::mouseClick(handle(widget(*p->f1.cmdStart)), Qt::LeftButton, {}, centre(widget(*p->f1.cmdStart)));
+    // a run far faster than the display: at most one paint a frame, and
+    // the last generation on screen once the run has ended
+    const uint64_t before = front->canvasFrames();
+    QElapsedTimer clock;
+    p->f1.cmdStart->onClick = [&] {
+        clock.start();
+        for (int gen = 0; gen < 400; ++gen) {
+            s.setPixel(gen % 200, 120, 0x00FF00 + gen);
+            s.touch();
+            p->doEvents();
+        }
+    };
+    QTest::mouseClick(handle(widget(*p->f1.cmdStart)), Qt::LeftButton, {}, centre(widget(*p->f1.cmdStart)));
+    const double ms = static_cast<double>(clock.elapsed());
+    EXPECT_LE(static_cast<double>(front->canvasFrames() - before), ms / frame + 2) << "in " << ms << " ms";
+    QTest::qWait(static_cast<int>(2 * frame) + 10);
+    EXPECT_EQ(cw->shownRevision(), s.revision()) << "the last generation is not on screen";
     QImage shot = cw->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), QSize(s.width(), s.height()));
     int wrong = 0;
@@ -535,6 +555,7 @@ TEST_F(Gui, TheCanvasShowsItsImagePixelForPixelAfterEveryYield) {
             if ((shot.pixel(x, y) & 0xFFFFFF) != displayRgb(s.pixel(x, y))) ++wrong;
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(shot.pixel(300, 102) & 0xFFFFFF, 0x4080FFu);
+    EXPECT_EQ(shot.pixel(199, 120) & 0xFFFFFF, displayRgb(0x00FF00 + 399));
 }
 
 TEST_F(Gui, UserResizeAndCloseOfTheCanvasReachTheProgram) {
