@@ -1,11 +1,12 @@
 // The cell scan of one generation and the per-cell phases it runs.
 //
 // A scan reads and writes the planes through a CellScan. Once per generation
-// the run checks whether every cell any phase can reach from the lattice lies
-// inside all six planes; if so the scan runs with unchecked plane access
-// (Fast), otherwise every access is bounds-checked (a read outside gives 0, a
-// write outside is dropped). Both give the same picture wherever the checked
-// one stays in bounds.
+// the plan (engine/scan_plan.h) checks whether every cell any phase can
+// reach from the lattice lies inside all six planes; if so the scan runs
+// with unchecked plane access (the template flag Unchecked), otherwise every
+// access is bounds-checked (a read outside gives 0, a write outside is
+// dropped). Both give the same picture wherever the checked one stays in
+// bounds.
 //
 // Each phase that reads or writes away from its own cell must report its
 // largest offset in cellReach().
@@ -21,6 +22,7 @@
 #include "engine/phase_rules.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
+#include "engine/scan_plan.h"
 #include "platform/arith.h"
 #include "program/program.h"
 
@@ -112,10 +114,12 @@ public:
     PlaneAccess<Fast> prev2() const { return view(3); }
     PlaneAccess<Fast> draw() const { return view(4); }
     PlaneAccess<Fast> region() const { return view(5); }
-    RulesFrame rules; // the rule tables and choices of this generation
+    RulesFrame rules; // the rule tables and divisors of this generation
     SlotRows slots;   // the kernel rows of this generation's slots
     MorphRows morph;  // and of its morph selects
-    bool slotsAround; // some slot 2..23 reads cells around the centres
+    // The forms this generation takes; the lean form's values fixed at the
+    // first updated cell are kept in plan.lean.
+    ScanPlan plan;
     // Unchecked scans: the custom neighbourhood as byte distances from the
     // cell, the same in all six planes (they share their bounds).
     ptrdiff_t nbStep[9] = {};
@@ -132,21 +136,33 @@ public:
     // FreakSpread's target. Only lattice rows below it are read later.
     int ownRows = 0, targetRows = 0;
     int32_t ownRow[9] = {}, targetRow[9] = {};
-    // The sparse test decided from the sample alone (sparseByTable): true
-    // where the sample's count of ones, Or or byte sum (sparseKey, by the
-    // variant) lets the cell take the full update.
-    bool sparseByTable = false;
+    // The sparse test decided from the sample alone (plan.sparseByTable):
+    // true where the sample's count of ones, Or or byte sum (sparseKey, by
+    // the variant) lets the cell take the full update.
     int sparseKey = 0; // 0 the count of ones, 1 the Or, 2 the byte sum
     bool sparsePass[256] = {};
-    // The lean form of the updated cell (engine/lean_plan.h), unchecked
-    // scans only.
-    LeanPlan lean;
 
+    // The scan of a generation, with the frame, the slot rows and the plan
+    // taken for it.
+    CellScan(Program& prog, RunState& run, Surface& memBmp, const RulesFrame& fr, const SlotRows& sr,
+             const ScanPlan& pl)
+        : p(prog), rs(run), mem(memBmp),
+          planes_{&prog.CellNow, &prog.CellNext, &prog.CellPrev, &prog.CellPrev2, &prog.DrawGrid, &prog.CellRegion},
+          stride_(prog.CellNow.stride()), rules(fr), slots(sr), morph(prog), plan(pl) {
+        setUp();
+    }
+    // The same with everything taken here, as the scan of a lattice inside
+    // the planes (tests that drive the phases directly).
     CellScan(Program& prog, RunState& run, Surface& memBmp)
         : p(prog), rs(run), mem(memBmp),
           planes_{&prog.CellNow, &prog.CellNext, &prog.CellPrev, &prog.CellPrev2, &prog.DrawGrid, &prog.CellRegion},
           stride_(prog.CellNow.stride()), rules(prog, run), slots(prog), morph(prog),
-          slotsAround(slotsReadAround(slots)) {
+          plan(planScan(prog, run, rules, slots, Fast)) {
+        setUp();
+    }
+
+private:
+    void setUp() {
         if constexpr (Fast)
             for (int k = 0; k < 6; ++k) origins_[k] = planes_[k]->cells() + planes_[k]->offset(0, 0);
         if constexpr (Fast)
@@ -154,10 +170,7 @@ public:
                 nbStep[k] = now().distance(rules.dx[k], rules.dy[k]);
         if constexpr (Fast)
             for (int i = 0; i < rules.nbOnCount; ++i) nbOnStep[i] = nbStep[rules.nbOn[i]];
-        if constexpr (Fast) {
-            decideSparseByTable();
-            lean.decide(p, rs, rules, slots);
-        }
+        if (plan.sparseByTable) buildSparseTable();
         if (rs.FreakCount > 0 && rules.freak.valid) {
             watchTarget = true;
             targetDx = wrapMul(rules.freak.tdx, rules.zoom);
@@ -166,7 +179,7 @@ public:
         if constexpr (Fast) {
             // the neighbour k of row r is the changed cell where dx[k] is the
             // change's column distance and r = the change's row - dy[k]
-            const int64_t step = prog.Fine[295];
+            const int64_t step = p.Fine[295];
             auto rows = [&](int64_t colDistance, int64_t rowDistance, int32_t* out) {
                 int n = 0;
                 for (int k = 0; k <= 8; ++k) {
@@ -182,17 +195,14 @@ public:
     }
 
     // Where the sparse test of every cell is a function of its sample of
-    // CellNow: no first kernel slot (OrxBase stays as it is), variants 1 to
-    // 4 (no sample of CellPrev), a divisor that cannot raise, no drawing
-    // mask and no per-cell tail (which could switch the mask on). A passive
-    // cell then changes nothing but what PassiveCellStep writes and the
-    // sample's run values, which the next cell that takes the full update
-    // sets again; the scan stores them for the last cell only.
-    void decideSparseByTable() {
+    // CellNow (the plan's conditions), a passive cell changes nothing but
+    // what PassiveCellStep writes and the sample's run values, which the
+    // next cell that takes the full update sets again; the scan stores them
+    // for the last cell only. The table holds, for each value of the
+    // variant's sample, whether the cell takes the full update.
+    void buildSparseTable() {
         const auto& f = p.Fine;
         const int32_t sel = f[307], divisor = f[365];
-        if (slots.first != NoRow || sel < 1 || sel > 4 || divisor == 0 || rs.chkNoDraw != 0 || rs.SemiLoadOn != 0)
-            return;
         sparseKey = sel == 3 ? 2 : sel == 2 ? 1 : 0;
         const int32_t base = wrapMul(f[376], rs.OrxBase);
         for (int32_t v = 0; v < 256; ++v) {
@@ -200,50 +210,13 @@ public:
             const int32_t r = sparseVal < divisor ? sparseVal : imod(sparseVal, divisor);
             sparsePass[v] = wrapSub(r, base) >= 1;
         }
-        // (also where every cell takes the full update: the lookup costs
-        // less than the first slot's, the sparse test's and the tail's tests
-        // it passes over)
-        sparseByTable = true;
     }
 };
-
 // Neighbour k (0..8) of the custom neighbourhood of (x, y) in one plane.
 template <bool Fast>
 inline uint8_t neighbour(const CellScan<Fast>& s, const PlaneAccess<Fast>& pl, int32_t x, int32_t y, int k) {
     if constexpr (Fast) return static_cast<uint8_t>(pl.cell(x, y)[s.nbStep[k]]);
     else return pl.get(wrapAdd(x, s.rules.dx[k]), wrapAdd(y, s.rules.dy[k]));
-}
-
-// The farthest distance, in cells along x or y, at which any per-cell phase
-// reads or writes from its lattice cell in this generation.
-inline int64_t cellReach(const Program& p, const RunState& rs) {
-    int64_t r = 0;
-    // the custom neighbourhood: the sample, the BOTH and BM counts, the
-    // neighbour iteration and the Al count
-    for (int i = 0; i <= 17; ++i) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.DstOffset[i])));
-    r = std::max(r, kernelReach(p)); // kernel slots, fold slots, morph selects
-    // FreakSpread reads and writes one Zoom away
-    if (rs.FreakCount > 0) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.Fine[295])));
-    return r;
-}
-
-// How a cell's sample of CellNow is taken: gathered at the cell (the checked
-// scan), taken ahead with its column (no phase writes CellNow), or taken
-// ahead and taken again for the rows whose neighbourhood a write of CellNow
-// changed (Watched).
-enum class Sampling { Gather, Ahead, Watched };
-
-// True when some phase may write CellNow in this generation: FreakSpread
-// (chkFreak boxes ticked), the frame edge on CellNow, and the zone and Cell2
-// steps on CellNow (a zone mode of 1 or 2 in a scan whose tail runs them).
-// Otherwise CellNow holds still during the scan, and the sample taken ahead
-// needs no watching.
-inline bool nowWrittenByScan(const Program& p, const RunState& rs, const RulesFrame& fr) {
-    if (rs.FreakCount > 0) return true;
-    if (rs.chkFrameReal == 1 && !fr.frameSkip) return true;
-    const int32_t mode = p.Fine[82];
-    // chkNoDraw switches the tail on at the first cell
-    return (rs.SemiLoadOn != 0 || rs.chkNoDraw != 0) && (mode == 1 || mode == 2);
 }
 
 // ---- the per-cell phases, in the order the scan runs them ----------------------
@@ -286,19 +259,19 @@ template <bool F, bool Lean = false>
 template <bool F, bool Lean>
 [[gnu::always_inline]] inline void RunUpdatedCell(CellScan<F>& s, int32_t x, int32_t y) {
     if constexpr (Lean) {
-        if (s.lean.primed) {
+        if (s.plan.lean.primed) {
             UpdatedCell<F, true>(s, x, y);
             return;
         }
         UpdatedCell<F, false>(s, x, y);
-        s.lean.prime(s.p, s.rs, s.rules);
+        s.plan.lean.prime(s.p, s.rs, s.rules);
     } else {
         UpdatedCell<F, false>(s, x, y);
     }
 }
 
 // The run values of the sparse test where it is decided by table
-// (CellScan::sparseByTable), for the cell whose sample is `sample`.
+// (ScanPlan::sparseByTable), for the cell whose sample is `sample`.
 inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
     rs.NbOnes = sample.ones;
     rs.NbOr = sample.orv;
@@ -390,19 +363,38 @@ template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
     // the lean form leaves OrxSum to the end: the slots hold the last
     // updated cell's values
     if constexpr (Lean)
-        if (s.lean.primed && !s.lean.orxSumUsed) s.rs.OrxSum = orxSumOf(s.rs);
+        if (s.plan.lean.primed && !s.plan.lean.orxSumUsed) s.rs.OrxSum = orxSumOf(s.rs);
 }
 
 // The scan of one generation in the form its settings allow; the sample is
 // taken ahead (unchecked scans), watched where a phase writes CellNow.
 template <bool F, Sampling How>
 void ScanWithForms(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
-    if (s.lean.on) {
-        if (s.sparseByTable) ScanLattice<F, How, true, true>(s, colLimit, rowLimit, step);
+    if constexpr (How == Sampling::Gather) {
+        // (the sparse test by table reads the sample taken ahead)
+        if (s.plan.lean.on) ScanLattice<F, How, false, true>(s, colLimit, rowLimit, step);
+        else ScanLattice<F, How, false, false>(s, colLimit, rowLimit, step);
+    } else if (s.plan.lean.on) {
+        if (s.plan.sparseByTable) ScanLattice<F, How, true, true>(s, colLimit, rowLimit, step);
         else ScanLattice<F, How, false, true>(s, colLimit, rowLimit, step);
     } else {
-        if (s.sparseByTable) ScanLattice<F, How, true, false>(s, colLimit, rowLimit, step);
+        if (s.plan.sparseByTable) ScanLattice<F, How, true, false>(s, colLimit, rowLimit, step);
         else ScanLattice<F, How, false, false>(s, colLimit, rowLimit, step);
+    }
+}
+
+// The scan of one generation as its plan says: the sample's form, the
+// sparse test by table and the lean form (the access is the template's).
+template <bool F>
+void ScanAsPlanned(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    switch (s.plan.sampling) {
+    case Sampling::Gather: ScanWithForms<F, Sampling::Gather>(s, colLimit, rowLimit, step); break;
+    case Sampling::Ahead:
+        if constexpr (F) ScanWithForms<F, Sampling::Ahead>(s, colLimit, rowLimit, step);
+        break;
+    case Sampling::Watched:
+        if constexpr (F) ScanWithForms<F, Sampling::Watched>(s, colLimit, rowLimit, step);
+        break;
     }
 }
 

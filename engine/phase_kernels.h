@@ -351,7 +351,7 @@ inline void OrxShortcut(RunState& rs) {
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
 // value is reduced and signed again. A group of slots that changes no value
-// this generation (SlotRows) is passed over as a whole. The lean form
+// this generation (the plan's busy groups) is passed over as a whole. The lean form
 // (engine/lean_plan.h) passes over every group that holds still, and runs
 // the slots without a post-step from the lists of those that run a kernel.
 template <bool F, bool Lean = false>
@@ -361,7 +361,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     // every slot reads the same 27 cells at distance Zoom, and nothing
     // writes a plane between them: take them once, or only the three
     // centres when no slot of this generation reads more
-    const Hood<Nine> h = s.slotsAround ? copyAround(s, KernelAt(x, y, f[295])) : centresAt(s, x, y);
+    const Hood<Nine> h = s.plan.slotsAround ? copyAround(s, KernelAt(x, y, f[295])) : centresAt(s, x, y);
 
     const SlotRows& r = s.slots;
     // 2 and its fold 3
@@ -373,7 +373,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
 
     if constexpr (Lean) {
         // (the lean form runs only where chkOrxx is clear)
-        const LeanPlan& lp = s.lean;
+        const LeanPlan& lp = s.plan.lean;
         const int32_t c = static_cast<int32_t>(h.N.c());
         for (int i = 0; i < lp.centreSlots; ++i) rs.*lp.centreTo[i] = c;
         for (int i = 0; i < lp.kernelSlots; ++i) runSlot(h, lp.kernelRow[i], rs.*lp.kernelTo[i]);
@@ -420,7 +420,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     }
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
     // 5 and its fold 6, 7
-    if (r.busy5to7) {
+    if (s.plan.busy5to7) {
         runSlot(h, r.r283, rs.OrxVal283);
         rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
         runFold(h, r.fold284, rs.OrxVal283);
@@ -428,7 +428,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
         rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
     }
     // 8 .. 10
-    if (r.busy8to10) {
+    if (s.plan.busy8to10) {
         runSlot(h, r.r61, rs.OrxVal61);
         runSlot(h, r.r171, rs.OrxVal171);
         runSlot(h, r.r68, rs.OrxVal68);
@@ -438,7 +438,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     else runSlot(h, r.r359, rs.OrxVal359);
     rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
     // 12, 13 (signed), 14 .. 16
-    if (r.busy12to16) {
+    if (s.plan.busy12to16) {
         runSlot(h, r.r60, rs.OrxVal60);
         runSlot(h, r.r145, rs.OrxVal145);
         runSlot(h, r.r301, rs.OrxVal301);
@@ -452,7 +452,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
     runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
-    if (r.busy20to22) {
+    if (s.plan.busy20to22) {
         runSlot(h, r.r86, rs.OrxVal86);
         runFold(h, r.fold87, rs.OrxVal86);
         runSlot(h, r.r88, rs.OrxVal88);

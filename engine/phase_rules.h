@@ -16,6 +16,7 @@
 #include "engine/lean_plan.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
+#include "engine/scan_plan.h"
 #include "platform/arith.h"
 #include "program/program.h"
 
@@ -94,11 +95,12 @@ inline int32_t weightAt(const Program& p, const RulesFrame& fr, int32_t s) {
 struct NbHash {
     const Program& p;
     const RulesFrame& fr;
+    const ScanPlan& pl;
     const int32_t* F;
     RunState& rs;
     PipeCell& c;
     int32_t cellWeight;
-    int32_t fixedWeight; // the weight of every hit where the row is fixed (weightFixed)
+    int32_t fixedWeight; // the weight of every hit where the row is fixed (ScanPlan::weightFixed)
 
     int32_t X() const { return mul(F[30], c.val) ^ F[378]; }
     int32_t C() const { return mul(F[31], c.counter); }
@@ -121,22 +123,22 @@ struct NbHash {
     // V(h) of a hash value, which lies within the hash divisor: the quotient
     // and the remainder that this range decides are taken as decided.
     int32_t hashedV(int32_t h) const {
-        const int32_t q = fr.hashQuotZero ? 0 : fr.hitQuotDiv.div(h);
-        const int32_t r = fr.hashRemZero ? 0 : fr.hashRemSelf ? h : fr.hitRemMod.mod(h);
+        const int32_t q = pl.hashQuotZero ? 0 : fr.hitQuotDiv.div(h);
+        const int32_t r = pl.hashRemZero ? 0 : pl.hashRemSelf ? h : fr.hitRemMod.mod(h);
         return add(mul(F[360], c.counter), h, q, r);
     }
     void advance() { c.counter = add(c.counter, F[14], cellWeight); }
 
     // The hit test value of a neighbour value b (0..255).
     int32_t test(int32_t b) const {
-        const int32_t bm = fr.hitValueRemOn ? fr.hitValueRem[b] : fr.hitValueMod.mod(b);
+        const int32_t bm = pl.hitValueTable ? fr.hitValueRem[b] : fr.hitValueMod.mod(b);
         return c.nbTestMod->mod(wrapAbs(add((b & rs.OrxVal17) ^ c.nbTestXor, c.nbTestOffset, bm)));
     }
     bool hitValue(int32_t r) const { return r == (rs.OrxVal68 ^ 1); }
 
     // w of an ordinary hit: one lookup, or three chained ones.
     int32_t ordinaryWeight(bool chained) const {
-        if (fr.weightFixed) return fixedWeight;
+        if (pl.weightFixed) return fixedWeight;
         const int32_t cc = C(), m = M(), xx = X();
         const int32_t s = add(cc, m, xx, c.ifWeight);
         if (!chained) return L(s);
@@ -146,7 +148,7 @@ struct NbHash {
     }
     // w of a centre hit: the term M enters only the first two chained lookups.
     int32_t centreWeight(bool chained) const {
-        if (fr.weightFixed) return fixedWeight;
+        if (pl.weightFixed) return fixedWeight;
         if (!chained) {
             const int32_t cc = C(), xx = X();
             return L(add(cc, xx, c.ifWeight));
@@ -168,7 +170,7 @@ struct NbHash {
     }
 
     // The number of ordinary neighbours that hit, in a generation in which
-    // no hit test can raise (hitsCounted); onByte(i) is the byte of the i-th
+    // no hit test can raise (ScanPlan::hitsCounted); onByte(i) is the byte of the i-th
     // neighbour whose flag is on. The tests read neither the value nor the
     // counter, so all of them can run before the first hash; counted without
     // a branch, as hits fall on the neighbours at random.
@@ -203,7 +205,7 @@ struct NbHash {
         return n;
     }
 
-    // n ordinary hits in a generation of the folded form (hashFolded): each
+    // n ordinary hits in a generation of the folded form (ScanPlan::hashFolded): each
     // sets the value to (value + k) Mod m, k the score plus the fixed weight,
     // m the positive hash divisor, and advances the counter. After the first
     // hit the value lies in (-m, m). Where adding k cannot wrap, a value that
@@ -255,7 +257,7 @@ struct NbHash {
         }
         const int32_t nt = rs.chkNT;
         if (nt == 1) {
-            const int32_t w = fr.weightFixed ? fixedWeight : L(add(C(), X(), c.ifWeight));
+            const int32_t w = pl.weightFixed ? fixedWeight : L(add(C(), X(), c.ifWeight));
             int32_t r;
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(c.val), 8)];
@@ -301,7 +303,14 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
-    [[maybe_unused]] const LeanPlan& lp = s.lean;
+    const ScanPlan& pl = s.plan;
+    [[maybe_unused]] const LeanPlan& lp = pl.lean;
+    // an optional term (PipeTerm) runs where the plan has it on; the lean
+    // form runs only where none is on, and is compiled without them
+    auto on = [&pl](PipeTerm t) {
+        if constexpr (Lean) return false;
+        else return pl.terms.has(t);
+    };
     const int32_t* F = p.Fine.data();
     // the neighbours; unchecked, from the address of the cell's own byte,
     // taken once
@@ -331,7 +340,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     // ---- step 2: the score starts from the BOTH term
     c.score = 0;
     c.ifWeight = 0;
-    if (!Lean && F[412] != 0) {
+    if (on(PipeTerm::Both)) {
         int32_t bothCount = 0, bothSum = 0;
         for (int k = 0; k <= 8; ++k) {
             const int32_t n = nb(k);
@@ -344,7 +353,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 3: the BM count
-    if (!Lean && rs.chkBM == 1) {
+    if (on(PipeTerm::BmCount)) {
         int32_t n = 0;
         for (int k = 0; k <= 8; ++k)
             if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
@@ -352,12 +361,12 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 4: the WEIGHT-2 term and the small terms
-    if (!Lean && rs.chkW2P != 0) {
+    if (on(PipeTerm::Weight2)) {
         const int32_t j =
             fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
         c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
     }
-    if (!Lean && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
+    if (on(PipeTerm::SmallTerms)) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
 
     // ---- step 5: RuleMix, the Simple test, the score's reduction, WeightScale
     if (Lean && lp.mixFixed)
@@ -378,7 +387,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     c.weightScale = add(mul(F[65], c.cA), F[219]);
 
     // ---- step 6: the CW weights
-    if (!Lean && rs.CWWeightCount > 0) {
+    if (on(PipeTerm::CwWeights)) {
         const int32_t base = add(add(mul(F[305], rs.NbCount), mul(F[350], c.parityHit), F[355]),
                                  mul(F[369], c.orxSum), mul(F[355], c.simpleHit));
         const int32_t scale = add(mul(F[66], c.cA), F[67]);
@@ -425,8 +434,8 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     else c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
     c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
     c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
-    if (!Lean && fr.scoreCmpOn) c.score = cmpTerms(F, 334, c, c.score);
-    if (!Lean && rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
+    if (on(PipeTerm::ScoreCmp)) c.score = cmpTerms(F, 334, c, c.score);
+    if (on(PipeTerm::IfWeightSum)) {
         if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
         if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
         if (F[300] != 0) c.ifWeight = modBillion(add(mul(F[300], c.score), c.ifWeight));
@@ -439,7 +448,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 8: the IF-WEIGHT term
-    if (!Lean && rs.chkWP != 0) {
+    if (on(PipeTerm::IfWeight)) {
         const int32_t cc = mul(F[31], c.counter);
         const int32_t m = fr.weightIdxMixMod.mod(c.ruleMix);
         c.score = add(c.score, mul(weightAt(p, fr, add(cc, m, c.ifWeight, mul(F[30], c.val) ^ F[378])), c.weightScale));
@@ -452,7 +461,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         else return static_cast<uint32_t>(nb(fr.nbOn[i]));
     };
     if constexpr (Lean) {
-        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
+        NbHash h{p, fr, pl, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
         int n = 0;
         if (lp.hitTable) {
             const uint8_t* good = lp.hitGood[c.cA & 1];
@@ -474,11 +483,11 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         else h.foldedHits(n);
     } else if (rs.chkWW == 0 || rs.chkWW == 1) {
         const bool chained = rs.chkWW == 1;
-        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
+        NbHash h{p, fr, pl, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
         if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
-        if (fr.hitsCounted) {
+        if (pl.hitsCounted) {
             const int n = h.countHits(onByte);
-            if (fr.hashFolded) h.foldedHits(n);
+            if (pl.hashFolded) h.foldedHits(n);
             else
                 for (int i = 0; i < n; ++i) h.ordinaryHit(chained);
         } else {
@@ -491,7 +500,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 10: repeated weight lookups
-    if (!Lean && rs.CWWeightCount > 0 && rs.chkW1P == 1 && c.val != 0) {
+    if (on(PipeTerm::CwRepeat) && c.val != 0) {
         const int32_t base = rs.CwBase, scale = rs.CwScale;
         if (rs.chkWMore != 0) {
             if (fr.CW1.hits(res9(c.val))) {
@@ -519,7 +528,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 11: comparison terms, RuleVal0, value tests
-    if (!Lean && fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
+    if (on(PipeTerm::ValueCmp) && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
     const int32_t rv0 = c.val;
     rs.RuleVal0 = rv0;
     if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
@@ -538,13 +547,13 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 12: the small terms again, the second Simple test, scaling
-    if (!Lean && rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
-    if (!Lean && rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
+    if (on(PipeTerm::SmallAgain)) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
+    if (on(PipeTerm::SimpleAgain) && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
     c.val = add(c.val, mul(F[353], c.simpleHit));
     if (F[319] != 1) c.val = modBillion(mul(F[319], c.val));
 
     // ---- step 13: the AND mix, the cell term, the wild lookup
-    if (!Lean && rs.AndMixOn == 1) {
+    if (on(PipeTerm::AndMix)) {
         const int32_t r0 = c.val;
         const int32_t r1 = modBillion(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])));
         const int32_t r2 =
@@ -554,7 +563,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         c.val = r3;
     }
     if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
-    if (!Lean && rs.chkWild == 1 && rv0 != 0) {
+    if (on(PipeTerm::Wild) && rv0 != 0) {
         const int32_t a = mul(F[30], c.val) ^ F[378];
         const int32_t b = mul(F[31], c.counter);
         if (rs.chkWW == 0) {
@@ -566,7 +575,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
     }
 
     // ---- step 14: the random-weight term, the zero fill, SinStep
-    if (!Lean && rs.Label17Style == 1) {
+    if (on(PipeTerm::RandomWeight)) {
         const int32_t m = fr.rndMixMod.mod(c.ruleMix);
         const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
         const int32_t j = fr.rndMod.mod(wrapAbs(sum));
@@ -574,7 +583,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         c.val = add(c.val, w & c.val);
     }
     if ((F[220] != 0 || F[230] != 0) && c.val == 0) c.val = add(mul(c.cA & 1, F[230]), mul(F[220], c.cA));
-    if (!Lean && F[126] != 0 && fr.Sin.hits(res9(rv0))) {
+    if (on(PipeTerm::Sin) && fr.Sin.hits(res9(rv0))) {
         const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
         const int32_t iv = toInt32(v);
         const int32_t q = idiv(iv, F[89]);
@@ -583,7 +592,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
 
     // ---- step 15: JunkStep and the final combination
     int32_t junk = 0;
-    if (!Lean && rs.chkJunkOn == 1 && rv0 != 0) {
+    if (on(PipeTerm::Junk) && rv0 != 0) {
         const int32_t r = res9(rv0);
         if (!fr.Junk.hits(r)) {
             junk = F[362];
@@ -612,7 +621,7 @@ inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
         const int32_t v = c.val;
         const int32_t first = fr.finalMod.modSmall(add(mul(F[210], junk), v, F[176] & v));
         const int32_t q = fr.finalQuotDiv.divSmall(v);
-        const int32_t r = fr.finalRemZero ? 0 : fr.finalRemMod.mod(v);
+        const int32_t r = s.plan.finalRemZero ? 0 : fr.finalRemMod.mod(v);
         c.val = add(first, q, r);
     }
 
@@ -720,10 +729,11 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
+    const ScanPlan& pl = s.plan;
     // RuleMix's share by SparkMixMod, taken once where RuleMix holds still
     auto sparkMix = [&] {
         if constexpr (Lean)
-            if (s.lean.mixFixed) return s.lean.sparkMix.of(fr.sparkMixMod, rs.RuleMix);
+            if (s.plan.lean.mixFixed) return s.plan.lean.sparkMix.of(fr.sparkMixMod, rs.RuleMix);
         return fr.sparkMixMod.mod(rs.RuleMix);
     };
     const int32_t* F = p.Fine.data();
@@ -736,10 +746,10 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
         // 1. the Main write, or the MainH write
         if (fr.Cell.hits(residue)) {
             const int32_t dividend = wrapAbs(mul(rs.CvonFactor, val));
-            if (fr.mainDivSafe) {
+            if (pl.mainDivSafe) {
                 next.set(dividend % fr.mainDiv[cA]);
             } else {
-                const int32_t d = fr.mainDivFixed ? fr.mainDiv[cA]
+                const int32_t d = pl.mainDivFixed ? fr.mainDiv[cA]
                                                   : add(fr.mainMixMod.mod(wrapAbs(rs.RuleMix)),
                                                         wrapAbs(rs.OrxVal145), mul(cA, F[293]), F[69]);
                 next.set(imod(dividend, d));
@@ -752,7 +762,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
 
         // 2. the life rules: groups 0 survival, 1 birth, 2 rebirth, 3 death;
         // a group whose test can neither hit nor raise is passed over
-        if (rs.LifeRulesOn && fr.lifeAny) {
+        if (rs.LifeRulesOn && pl.lifeAny) {
             static constexpr int kLifeXor[4] = {374, 375, 380, 391};
             const RuleSet* const* sets = fr.lifeSet;
             auto write = [&](int g, int32_t mixIndex) {
@@ -763,21 +773,21 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
                 const int32_t v = absMod(rs.OrxVal61 ^ lifeSwitch ^ val, 13);
                 if (v >= 1 && v <= 12) {
                     const int g = (v - 1) % 4;
-                    if (fr.lifeTest[g] && sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
+                    if (pl.lifeTest[g] && sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
                         write(g, fr.mixIndexMod.mod(wrapAbs(lifeSwitch ^ val)));
                 }
             } else {
                 const int32_t sel = rs.OrxVal61;
                 const int first = sel == 0 ? 1 : sel == 1 ? 0 : sel == 2 ? 2 : -1;
-                if (first >= 0 && fr.lifeTest[first] && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
+                if (first >= 0 && pl.lifeTest[first] && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
                     write(first, fr.mixIndexMod.mod(wrapAbs(val)));
-                if (fr.lifeTest[3] && sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val))))
+                if (pl.lifeTest[3] && sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val))))
                     write(3, fr.mixIndexMod.mod(wrapAbs(val)));
             }
         }
 
         // 3. Spark and Itemp2, where a residue can hit either
-        if (fr.sparkAny) {
+        if (pl.sparkAny) {
             if (rs.chkStand == 1) {
                 if (fr.Spark.hits(residue)) next.set(add(wrapAbs(F[100]), sparkMix()));
                 if (fr.Itemp2.hits(residue)) next.set(add(sparkMix(), F[94]));
@@ -838,7 +848,7 @@ inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t sx = wrapAdd(x, wrapMul(mv.sdx, d)), sy = wrapAdd(y, wrapMul(mv.sdy, d));
     const int32_t src = mv.fromNext ? s.next().get(sx, sy) : s.now().get(sx, sy);
     int32_t m;
-    if (Lean && s.lean.mixFixed && !s.lean.freakMix.raises) m = s.lean.freakMix.value;
+    if (Lean && s.plan.lean.mixFixed && !s.plan.lean.freakMix.raises) m = s.plan.lean.freakMix.value;
     else m = imod(rs.RuleMix, s.p.Fine[118]);
     s.now().set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
 }
