@@ -2,7 +2,7 @@
 // fold variant, the 23 kernel slots, the neighbour sample with the sparse
 // test, the morph selects, the pixel and the passive branch.
 //
-// Included by engine/cell.h, where the scan calls these phases in order.
+// engine/cell.h calls these phases in order.
 // Parameters change only during the yield between generations, so within
 // one scan each selector keeps one value: the kernel slots' rows are taken
 // once when the scan begins (SlotRows), the other parameters are read from
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/cell.h"
+#include "engine/cell_scan.h"
 #include "engine/kernel_catalogue.h"
 
 namespace cx {
@@ -35,9 +35,9 @@ struct KernelAt {
 
 // One plane seen from a lattice cell; the compass names follow the canvas,
 // y growing downward: nw is (-1, -1), sw is (-1, +1), ne is (+1, -1).
-template <bool F>
+template <bool Unchecked>
 struct Around {
-    PlaneAccess<F> pl;
+    PlaneAccess<Unchecked> pl;
     const KernelAt& q;
     uint32_t c() const { return pl.get(q.x, q.y); }
     uint32_t nw() const { return pl.get(q.xm, q.ym); }
@@ -64,8 +64,8 @@ struct Nine {
     uint32_t e() const { return v[7]; }
     uint32_t se() const { return v[8]; }
 };
-template <bool F>
-[[gnu::always_inline]] inline Nine copyOf(const Around<F>& a) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline Nine copyOf(const Around<Unchecked>& a) {
     return Nine{{static_cast<uint8_t>(a.c()), static_cast<uint8_t>(a.nw()), static_cast<uint8_t>(a.w()),
                  static_cast<uint8_t>(a.sw()), static_cast<uint8_t>(a.n()), static_cast<uint8_t>(a.s()),
                  static_cast<uint8_t>(a.ne()), static_cast<uint8_t>(a.e()), static_cast<uint8_t>(a.se())}};
@@ -76,13 +76,13 @@ template <class Cells>
 struct Hood {
     Cells N, P, D;
 };
-template <bool F>
-Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
+template <bool Unchecked>
+Hood<Around<Unchecked>> planesAround(CellScan<Unchecked>& s, const KernelAt& q) {
     return {{s.now(), q}, {s.prev(), q}, {s.prev2(), q}};
 }
-template <bool F>
-[[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
-    if constexpr (F) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<Unchecked>& s, const KernelAt& q) {
+    if constexpr (Unchecked) {
         // unchecked: every plane has the same bounds, so the nine cells lie
         // at the same byte distances from the centre in all three
         const ptrdiff_t dx = s.now().distance(static_cast<ptrdiff_t>(q.xp) - q.x, 0);
@@ -94,15 +94,15 @@ template <bool F>
         };
         return {nine(s.now()), nine(s.prev()), nine(s.prev2())};
     } else {
-        const Hood<Around<F>> h = planesAround(s, q);
+        const Hood<Around<Unchecked>> h = planesAround(s, q);
         return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
     }
 }
 
 // The centre cells of CellNow, CellPrev and CellPrev2 alone (the other
 // cells 0), for kernels that read nothing else.
-template <bool F>
-[[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     // the other cells stay unset: no slot of the generation reads them
     Hood<Nine> h;
     h.N.v[0] = s.now().get(x, y);
@@ -254,8 +254,8 @@ inline int32_t kernelValue(const Hood<Cells>& h, int32_t k) {
     }
     return static_cast<int32_t>(v);
 }
-template <bool F>
-inline int32_t OrxKernel(CellScan<F>& s, int32_t k, const KernelAt& q) {
+template <bool Unchecked>
+inline int32_t OrxKernel(CellScan<Unchecked>& s, int32_t k, const KernelAt& q) {
     return kernelValue(planesAround(s, q), k);
 }
 
@@ -312,8 +312,8 @@ inline bool foldValue(const Hood<Cells>& h, int32_t k, int32_t& v) {
     }
     return true;
 }
-template <bool F>
-inline bool OrxFoldKernel(CellScan<F>& s, int32_t k, const KernelAt& q, int32_t& v) {
+template <bool Unchecked>
+inline bool OrxFoldKernel(CellScan<Unchecked>& s, int32_t k, const KernelAt& q, int32_t& v) {
     return foldValue(planesAround(s, q), k, v);
 }
 
@@ -334,8 +334,8 @@ inline void runFold(const Hood<Cells>& h, int32_t row, int32_t& v) {
 }
 
 // 1. The first kernel slot (signed selection), for every lattice cell.
-template <bool F>
-inline void OrxSlotFirst(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void OrxSlotFirst(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     if (s.slots.first == NoRow) return;
     runSlot(planesAround(s, KernelAt(x, y, s.p.Fine[295])), s.slots.first, s.rs.OrxBase);
 }
@@ -354,8 +354,8 @@ inline void OrxShortcut(RunState& rs) {
 // this generation (the plan's busy groups) is passed over as a whole. The lean form
 // (engine/lean_plan.h) passes over every group that holds still, and runs
 // the slots without a post-step from the lists of those that run a kernel.
-template <bool F, bool Lean = false>
-inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked, bool Lean = false>
+inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     RunState& rs = s.rs;
     // every slot reads the same 27 cells at distance Zoom, and nothing
@@ -473,8 +473,8 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
 
 // The sample of the custom neighbourhood of (x, y) in CellNow as the planes
 // stand.
-template <bool F>
-[[gnu::always_inline]] inline NbSample gatherSample(const CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline NbSample gatherSample(const CellScan<Unchecked>& s, int32_t x, int32_t y) {
     int32_t ones = 0, orv = 0, sum = 0;
 #pragma GCC unroll 9
     for (int k = 0; k <= 8; ++k) {
@@ -565,8 +565,8 @@ inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t
 // stores the sample in NbOnes, NbCount, NbOr and NbSum, forms SparseVal and
 // DrawMask, and tells whether the cell is updated this generation (true) or
 // takes the passive branch (false).
-template <bool F>
-[[gnu::always_inline]] inline bool SparseTestOf(CellScan<F>& s, int32_t x, int32_t y, NbSample sample) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline bool SparseTestOf(CellScan<Unchecked>& s, int32_t x, int32_t y, NbSample sample) {
     const Program& p = s.p;
     const auto& f = p.Fine;
     RunState& rs = s.rs;
@@ -634,14 +634,14 @@ template <bool F>
 
 // 2. SparseTest: samples the custom neighbourhood of (x, y) and runs the
 // sparse test with it.
-template <bool F>
-inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline bool SparseTest(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     return SparseTestOf(s, x, y, gatherSample(s, x, y));
 }
 
 // 12. The passive branch: only CellNext at the cell may change.
-template <bool F>
-inline void PassiveCellStep(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void PassiveCellStep(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     const RunState& rs = s.rs;
     if (const int32_t skip = f[393]; skip != 0) s.next().set(x, y, skip);
@@ -655,8 +655,8 @@ inline void PassiveCellStep(CellScan<F>& s, int32_t x, int32_t y) {
 
 // 4. MorphOffset, MorphIndex, MorphGate and SparseMask, for an updated cell.
 // A selection value that runs nothing leaves its value as it was.
-template <bool F>
-inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void MorphSelects(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     RunState& rs = s.rs;
     const int32_t zoom = f[295];
@@ -693,8 +693,8 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
 // the memory bitmap when the draw gate opens and again by the repeat rule.
 // The palette and ColMinOff are read at every pixel: the colour keys change
 // them during a run.
-template <bool F>
-inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void PixelColour(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const auto& f = p.Fine;
     RunState& rs = s.rs;

@@ -8,7 +8,7 @@
 // error at the same cell; a failure names the form and the case.
 //
 // Each row draws everything at random and then, in most cases, pushes the
-// conditions of its form towards holding, each condition on its own, so
+// conditions of its form towards holding: all of them, or all but one, so
 // that the form is taken often and also just missed (a condition that the
 // plan forgets then shows as a difference). The push is a weighting only:
 // the row holds whatever is drawn.
@@ -167,11 +167,14 @@ void drawEverything(Case& c) {
 
 // ---- the pushes towards each form's conditions ---------------------------------------
 
-// Each condition is pushed on its own, so that a case can miss any one.
+// Every condition is pushed, or every one but one (skip: the number of the
+// push left out, in the order they are made), so that a case can just miss
+// the form by any one of its conditions.
 struct Push {
     Case& c;
-    int percent = 88; // the chance of each push
-    bool some() { return c.d.chance(percent); }
+    int skip;
+    int made = 0;
+    bool some() { return made++ != skip; }
     void fine(int n, int32_t v) {
         if (some()) c.p.Fine[n] = v;
     }
@@ -192,7 +195,7 @@ void nearReach(Push& u) {
 void idleSlots(Push& u) {
     for (int n : {17, 18, 32, 283, 284, 285, 61, 171, 68, 359, 60, 145, 301, 121, 292, 226, 227, 229, 86, 87, 88,
                   15})
-        if (u.some()) u.c.p.Fine[n] = u.c.d.chance(50) ? u.idle() : u.c.d.value();
+        if (u.some()) u.c.p.Fine[n] = u.idle();
     // signs of 1 and 0
     for (int n : {283, 285, 359, 226, 227, 229, 15})
         if (u.c.d.chance(30)) u.c.p.Fine[n] = u.c.d.pick({1, 0, 69, 158});
@@ -265,12 +268,10 @@ void termOff(Push& u, PipeTerm t) {
 }
 
 void lean(Push& u) {
-    // (the lean form rests on some thirty conditions)
-    u.percent = 96;
     nearReach(u);
     hashFolded(u);
     for (const PipeTermRow& t : pipeTerms())
-        if (u.c.d.chance(97)) termOff(u, t.term);
+        if (u.some()) termOff(u, t.term);
     u.run(&RunState::chkOrxx, 0);
     u.run(&RunState::chkWW, u.c.d.in(0, 1));
     u.run(&RunState::chkOrxA, 0);
@@ -281,7 +282,7 @@ void leanFixed(Push& u) {
     idleSlots(u);
     u.fine(367, 0);
     for (int n : {168, 166, 167})
-        if (u.c.d.chance(50)) u.c.p.Fine[n] = 0;
+        if (u.some()) u.c.p.Fine[n] = 0;
     u.fine(111, 0);
     u.fine(306, 0);
     u.run(&RunState::chkOrxC, 0);
@@ -340,7 +341,7 @@ const std::vector<Row>& rows() {
         {ScanForm::TermGroups,
          [](Push& u) {
              for (PipeTerm t : {PipeTerm::SmallTerms, PipeTerm::ScoreCmp, PipeTerm::IfWeightSum, PipeTerm::ValueCmp})
-                 if (u.c.d.chance(60)) termOff(u, t);
+                 if (u.some()) termOff(u, t);
          }},
         {ScanForm::Lean, lean},
         {ScanForm::LeanSteady,
@@ -386,7 +387,7 @@ void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed) {
     Case c{p, rs, d, su.w, su.h, su.margin};
     drawEverything(c);
     if (su.pushed) {
-        Push u{c};
+        Push u{c, d.chance(50) ? -1 : d.in(0, 59)};
         row.push(u);
     }
     rs.MemBmp = std::make_unique<Surface>(su.w, su.h, 0);
