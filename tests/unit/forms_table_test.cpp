@@ -17,6 +17,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,16 @@ void drawEverything(Case& c) {
     RunState& rs = c.rs;
     Draw& d = c.d;
     for (int n = 0; n <= 438; ++n) p.Fine[n] = d.value();
+    // Divisors and table sizes drawn at 0 or past a table as often as any
+    // value would end nearly every case at its first updated cell: they
+    // mostly take a usable value, now and then an edge (a weighting only;
+    // the remaining parameters keep their draws).
+    for (int n : {9, 10, 22, 24, 25, 26, 27, 28, 64, 89, 91, 115, 118, 119, 132, 138, 144, 146, 147, 173, 174, 175,
+                  191, 211, 212, 213, 214, 215, 216, 217, 218, 222, 223, 224, 225, 228, 282, 286, 302, 328, 357, 358,
+                  365, 371, 414, 415, 436, 437, 438})
+        if (d.chance(85)) p.Fine[n] = d.chance(80) ? d.in(1, 12) : d.pick({-2, -3, 255, 256, 1 << 29, Max, Min});
+    for (auto [n, size] : {std::pair{288, 8}, {117, 9}, {120, 9}, {303, 36}})
+        if (d.chance(85)) p.Fine[n] = d.in(1, size);
     // the lattice: every cell of a small canvas at a step of 1 to 3
     p.Fine[295] = d.in(1, 3);
     p.Fine[308] = p.Fine[309] = 1;
