@@ -83,9 +83,7 @@ void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr)
     if (!hitTable) return;
     const int32_t target = rs.OrxVal68 ^ 1;
     const ConstDiv* mods[2] = {&fr.nbTestModEven, &fr.nbTestModOdd};
-    for (int odd = 0; odd < 2; ++odd)
-        for (int32_t t = 0; t <= 510; ++t)
-            hitGood[odd][t] = mods[odd]->modNoCheck(wrapAbs(wrapAdd(t, nbTestOffset))) == target;
+    for (int odd = 0; odd < 2; ++odd) hits::buildTable(hitGood[odd], nbTestOffset, *mods[odd], target);
     for (int b = 0; b < 256; ++b) hitRem[b] = static_cast<uint8_t>(fr.hitValueRem[b]);
 }
 

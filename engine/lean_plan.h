@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/hit_test.h"
 #include "engine/kernel_catalogue.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
@@ -112,13 +113,13 @@ struct LeanPlan {
     // NbTestOffset, where OrxVal15 holds still too
     bool offsetFixed = false;
     int32_t nbTestOffset = 0;
-    // The hit test by table, where the offset and the target (OrxVal68 Xor
-    // 1) hold still and chkOrxC is clear: a neighbour b hits when
-    // hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is 1, the sum
-    // being all of the test value that changes from cell to cell.
+    // The hit test by table (engine/hit_test.h), where the offset and the
+    // target (OrxVal68 Xor 1) hold still and chkOrxC is clear: a neighbour b
+    // hits when hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is
+    // 1, the sum being all of the test value that changes from cell to cell.
     bool hitTable = false;
     bool slots68Idle = false; // OrxVal68's slot runs no kernel
-    uint8_t hitGood[2][511] = {};
+    uint8_t hitGood[2][hits::MovingMax + 1] = {};
     uint8_t hitRem[256] = {}; // b Mod HitValueMod, 0..255 for every byte b
 
     // In a generation that takes the lean form (on, decided by the plan):

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/cell_scan.h"
+#include "engine/hit_test.h"
 #include "engine/lean_plan.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
@@ -126,10 +127,11 @@ struct NbHash {
     }
     void advance() { c.counter = add(c.counter, F[14], cellWeight); }
 
-    // The hit test value of a neighbour value b (0..255).
+    // The hit test's remainder for a neighbour value b (0..255), as the
+    // rule is written (engine/hit_test.h).
     int32_t test(int32_t b) const {
         const int32_t bm = pl.hitValueTable ? fr.hitValueRem[b] : fr.hitValueMod.mod(b);
-        return c.nbTestMod->mod(wrapAbs(add((b & rs.OrxVal17) ^ c.nbTestXor, c.nbTestOffset, bm)));
+        return hits::remainder(hits::moving(b, rs.OrxVal17, c.nbTestXor, bm), c.nbTestOffset, *c.nbTestMod);
     }
     bool hitValue(int32_t r) const { return r == (rs.OrxVal68 ^ 1); }
 
@@ -175,30 +177,20 @@ struct NbHash {
     [[gnu::always_inline]] int countHits(OnByte onByte) const {
         const ConstDiv& d = *c.nbTestMod;
         const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
-        const int count = fr.nbOnCount;
-        int n = 0;
-        // (b And mask) lies in 0..255 for every byte b, and b Mod HitValueMod
-        // in 0..b: with x and the offset not negative and far enough below
-        // the largest value, every test value is a sum of positive terms
-        // below 2^31, its own absolute value, and its remainder needs no sign
-        if (x >= 0 && offset >= 0 && static_cast<int64_t>(x) + offset <= INT32_MAX - 510) {
+        if (hits::unsignedSums(x, offset)) {
             // a remainder here is never negative, so a negative target never hits
             const uint32_t ut = static_cast<uint32_t>(target), um = static_cast<uint32_t>(mask),
                            ux = static_cast<uint32_t>(x), uo = static_cast<uint32_t>(offset);
-            auto hit = [&](int i) {
+            return hits::count(fr.nbOnCount, [&](int i) {
                 const uint32_t b = onByte(i);
-                return d.remainderOf(((b & um) ^ ux) + uo + static_cast<uint32_t>(fr.hitValueRem[b])) == ut;
-            };
-            if (count == 8) {
-#pragma GCC unroll 8
-                for (int i = 0; i < 8; ++i) n += hit(i);
-            } else {
-                for (int i = 0; i < count; ++i) n += hit(i);
-            }
-            return n;
+                return hits::unsignedRemainder(b, um, ux, static_cast<uint32_t>(fr.hitValueRem[b]), uo, d) == ut;
+            });
         }
-        auto value = [&](int32_t b) { return wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b])); };
-        for (int i = 0; i < count; ++i) n += d.modNoCheck(value(onByte(i))) == target;
+        int n = 0;
+        for (int i = 0; i < fr.nbOnCount; ++i) {
+            const int32_t b = static_cast<int32_t>(onByte(i));
+            n += hits::remainderNoCheck(hits::moving(b, mask, x, fr.hitValueRem[b]), offset, d) == target;
+        }
         return n;
     }
 
@@ -491,17 +483,11 @@ struct Pipeline {
             int n = 0;
             if (lp.hitTable) {
                 const uint8_t* good = lp.hitGood[c.cA & 1];
-                const uint32_t mask = static_cast<uint32_t>(rs.OrxVal17);
-                auto hit = [&](int i) {
+                const int32_t mask = rs.OrxVal17;
+                n = hits::count(fr.nbOnCount, [&](int i) {
                     const uint32_t b = onByte(i);
-                    return good[(b & mask) + lp.hitRem[b]];
-                };
-                if (fr.nbOnCount == 8) {
-    #pragma GCC unroll 8
-                    for (int i = 0; i < 8; ++i) n += hit(i);
-                } else {
-                    for (int i = 0; i < fr.nbOnCount; ++i) n += hit(i);
-                }
+                    return good[hits::moving(static_cast<int32_t>(b), mask, 0, lp.hitRem[b])];
+                });
             } else {
                 n = h.countHits(onByte);
             }

@@ -281,8 +281,11 @@ void termOff(Push& u, PipeTerm t) {
 void lean(Push& u) {
     nearReach(u);
     hashFolded(u);
+    // now and then one optional term is left as drawn (mostly on), the
+    // others off: the lean form must then not be taken
+    const int spared = u.c.d.chance(35) ? u.c.d.in(0, PipeTermCount - 1) : -1;
     for (const PipeTermRow& t : pipeTerms())
-        if (u.some()) termOff(u, t.term);
+        if (static_cast<int>(t.term) != spared && u.some()) termOff(u, t.term);
     u.run(&RunState::chkOrxx, 0);
     u.run(&RunState::chkWW, u.c.d.in(0, 1));
     u.run(&RunState::chkOrxA, 0);
