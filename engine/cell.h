@@ -11,6 +11,7 @@
 #include "engine/cell_scan.h"
 #include "engine/phase_kernels.h"
 #include "engine/phase_rules.h"
+#include "engine/sample.h"
 #include "engine/scan_plan.h"
 #include "platform/arith.h"
 
@@ -19,8 +20,9 @@ namespace cx {
 // ---- the per-cell phases, in the order the scan runs them ----------------------
 
 
-// 1. OrxSlotFirst, 2. SparseTest, 3. OrxSlots, 4. MorphSelects,
-// 11. PixelColour and 12. PassiveCellStep: engine/phase_kernels.h.
+// 1. OrxSlotFirst, 3. OrxSlots, 4. MorphSelects, 11. PixelColour and
+// 12. PassiveCellStep: engine/phase_kernels.h. 2. SparseTest:
+// engine/sample.h.
 
 // 5. RulePipeline, 6. MidiCounters, 7. CvonFactorStep, 8. WriteNextState,
 // 9. FreakSpread, 10. FrameEdgeNow: engine/phase_rules.h.
@@ -62,19 +64,6 @@ template <bool Unchecked, bool Lean>
     } else {
         UpdatedCell<Unchecked, false>(s, x, y);
     }
-}
-
-// The run values of the sparse test where it is decided by table
-// (ScanPlan::sparseByTable), for the cell whose sample is `sample`.
-inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
-    rs.NbOnes = sample.ones;
-    rs.NbOr = sample.orv;
-    rs.NbSum = sample.sum;
-    const int32_t countMode = p.Fine[366];
-    rs.NbCount = countMode == 1 ? sample.orv : countMode == 2 ? sample.sum : sample.ones;
-    const int32_t sel = p.Fine[307];
-    rs.SparseVal = sel == 1 ? 1 : sel == 2 ? sample.orv : sel == 3 ? sample.sum : sample.ones;
-    rs.DrawMask = -1;
 }
 
 // One lattice cell. Updated: the sparse test went by table and let the cell

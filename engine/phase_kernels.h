@@ -1,6 +1,7 @@
 // The per-cell phases around the rule pipeline: the kernel catalogue and its
-// fold variant, the 23 kernel slots, the neighbour sample with the sparse
-// test, the morph selects, the pixel and the passive branch.
+// fold variant, the 23 kernel slots, the morph selects, the pixel and the
+// passive branch (the neighbour sample and the sparse test are in
+// engine/sample.h).
 //
 // engine/cell.h calls these phases in order.
 // Parameters change only during the yield between generations, so within
@@ -15,13 +16,6 @@
 #include "engine/kernel_catalogue.h"
 
 namespace cx {
-
-// Mod with the sign of the dividend, as imod, without the division in the
-// common case of a dividend already below a positive divisor.
-inline int32_t modFast(int32_t a, int32_t b) {
-    if (a >= 0 && a < b) return a;
-    return imod(a, b);
-}
 
 // ---- cells around a lattice cell ---------------------------------------------
 
@@ -469,175 +463,7 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
 }
 
-// ---- the neighbour sample and the sparse test -----------------------------------------
-
-// The sample of the custom neighbourhood of (x, y) in CellNow as the planes
-// stand.
-template <bool Unchecked>
-[[gnu::always_inline]] inline NbSample gatherSample(const CellScan<Unchecked>& s, int32_t x, int32_t y) {
-    int32_t ones = 0, orv = 0, sum = 0;
-#pragma GCC unroll 9
-    for (int k = 0; k <= 8; ++k) {
-        const int32_t v = neighbour(s, s.now(), x, y, k);
-        ones += v == 1;
-        orv |= v;
-        sum += v;
-    }
-    return {ones, orv, sum & 255};
-}
-
-// The sample of row y, whose nine neighbours lie at src[k] + y.
-[[gnu::always_inline]] inline void sampleRow(ColumnSample& c, const PlaneByte* const* src, int32_t y) {
-    uint32_t n = 0, o = 0, t = 0;
-    for (int k = 0; k <= 8; ++k) {
-        const uint32_t v = static_cast<uint8_t>(src[k][y]);
-        n += v == 1;
-        o |= v;
-        t += v;
-    }
-    const size_t i = static_cast<size_t>(y);
-    c.ones[i] = static_cast<uint8_t>(n);
-    c.orv[i] = static_cast<uint8_t>(o);
-    c.sum[i] = static_cast<uint8_t>(t);
-}
-
-// The sample of every row 0..rowLimit of lattice column x, taken before its
-// cells (unchecked scans only: every cell read lies inside the planes).
-// Each of the nine neighbours of consecutive rows
-// lies at consecutive bytes of its column, so sixteen rows are sampled at
-// once, a lane a row: ones counted by subtracting the lanes' equality masks,
-// the sum added in bytes (it wraps as the low byte does). At lattice steps
-// above 8 most rows would be sampled for nothing; there only the lattice's
-// rows are taken, one by one.
-inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t step) {
-    const PlaneByte* centre = s.now().cell(x, 0);
-    const PlaneByte* src[9];
-    for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
-    ColumnSample& c = s.column;
-    uint8_t *ones = c.ones.data(), *orv = c.orv.data(), *sum = c.sum.data();
-    auto oneRow = [&](int32_t y) { sampleRow(c, src, y); };
-    int32_t y = 0;
-    if (step > 8) {
-        for (; y <= rowLimit; y += step) oneRow(y);
-        return;
-    }
-#if defined(__GNUC__)
-    typedef uint8_t Lanes __attribute__((vector_size(16)));
-    const Lanes one = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    // whole blocks only: every row of a block lies in 0..rowLimit, so every
-    // byte read is a cell of the planes
-    for (; y + 15 <= rowLimit; y += 16) {
-        Lanes n = {}, o = {}, t = {};
-        for (int k = 0; k <= 8; ++k) {
-            Lanes v;
-            std::memcpy(&v, src[k] + y, sizeof v);
-            n -= reinterpret_cast<Lanes>(v == one); // -1 where the cell is 1
-            o |= v;
-            t += v;
-        }
-        std::memcpy(ones + y, &n, sizeof n);
-        std::memcpy(orv + y, &o, sizeof o);
-        std::memcpy(sum + y, &t, sizeof t);
-    }
-#endif
-    for (; y <= rowLimit; ++y) oneRow(y);
-}
-
-// After a write that changed a cell of CellNow while the cell at row y of
-// column x is scanned: the lattice rows y + d of the column (d from `rows`,
-// CellScan::ownRow or targetRow) that have that cell in their neighbourhood
-// are sampled again, so that the column's sample stays what gathering at
-// each cell would give (the rows up to y have been scanned, the others are
-// never read). Writes are rare next to the cells read, so the rows are
-// taken one by one.
-[[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t y, const int32_t* rows, int n,
-                                             int32_t rowLimit) {
-    const PlaneByte* centre = s.now().cell(x, 0);
-    const PlaneByte* src[9];
-    for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
-    for (int i = 0; i < n; ++i) {
-        const int64_t row = static_cast<int64_t>(y) + rows[i];
-        if (row <= rowLimit) sampleRow(s.column, src, static_cast<int32_t>(row));
-    }
-}
-
-// 2. The sparse test (SparseTest) with the cell's sample of CellNow taken:
-// stores the sample in NbOnes, NbCount, NbOr and NbSum, forms SparseVal and
-// DrawMask, and tells whether the cell is updated this generation (true) or
-// takes the passive branch (false).
-template <bool Unchecked>
-[[gnu::always_inline]] inline bool SparseTestOf(CellScan<Unchecked>& s, int32_t x, int32_t y, NbSample sample) {
-    const Program& p = s.p;
-    const auto& f = p.Fine;
-    RunState& rs = s.rs;
-
-    rs.NbOnes = sample.ones;
-    rs.NbCount = sample.ones;
-    rs.NbOr = sample.orv;
-    rs.NbSum = sample.sum;
-
-    // Variants 5 to 10 also sample the same offsets in CellPrev (only the
-    // aggregate the variant needs) and read the two centres. One switch for
-    // all ten: the common variants 1 to 4 take one jump.
-    const int32_t sel = f[307];
-    auto prevSample = [&](auto combine) {
-        for (int k = 0; k <= 8; ++k) combine(neighbour(s, s.prev(), x, y, k));
-    };
-    auto centres = [&](int32_t& cA, int32_t& cC) {
-        cA = s.now().get(x, y) & 1;
-        cC = s.prev().get(x, y) & 1;
-    };
-    // every term is at most 9 x 255 in size, so nothing here can overflow
-    switch (sel) {
-    case 1: rs.SparseVal = 1; break;
-    case 2: rs.SparseVal = sample.orv; break;
-    case 3: rs.SparseVal = sample.sum; break;
-    case 4: rs.SparseVal = sample.ones; break;
-    case 5: case 8: {
-        int32_t o = 0, cA, cC;
-        prevSample([&o](int32_t v) { o |= v; });
-        rs.PrevNbOr = o;
-        centres(cA, cC);
-        rs.SparseVal = sel == 5 ? cC | (cA - o + sample.orv) : cC | (sample.orv - cA - o);
-        break;
-    }
-    case 6: case 9: {
-        int32_t t = 0, cA, cC;
-        prevSample([&t](int32_t v) { t += v; });
-        t &= 255;
-        rs.PrevNbSum = t;
-        centres(cA, cC);
-        rs.SparseVal = sel == 6 ? cC | (cA - t + sample.sum) : cC | (sample.sum - cA - t);
-        break;
-    }
-    case 7: case 10: {
-        int32_t n = 0, cA, cC;
-        prevSample([&n](int32_t v) { n += v == 1; });
-        rs.PrevNbCount = n;
-        centres(cA, cC);
-        rs.SparseVal = sel == 7 ? cC | (cA - n + sample.ones) : cC | (sample.ones - cA - n);
-        break;
-    }
-    default: break; // SparseVal keeps its last value
-    }
-
-    const int32_t countMode = f[366];
-    if (countMode == 1) rs.NbCount = rs.NbOr;
-    else if (countMode == 2) rs.NbCount = rs.NbSum;
-
-    rs.DrawMask = (rs.SemiLoadOn & rs.chkXC) == 1 ? (s.draw().get(x, y) != 0 ? -1 : 0) : -1;
-
-    const int32_t r = modFast(rs.SparseVal, f[365]);
-    const int32_t t = wrapSub(r, wrapMul(f[376], rs.OrxBase));
-    return t >= 1 && rs.DrawMask != 0;
-}
-
-// 2. SparseTest: samples the custom neighbourhood of (x, y) and runs the
-// sparse test with it.
-template <bool Unchecked>
-inline bool SparseTest(CellScan<Unchecked>& s, int32_t x, int32_t y) {
-    return SparseTestOf(s, x, y, gatherSample(s, x, y));
-}
+// 2. The neighbour sample and the sparse test: engine/sample.h.
 
 // 12. The passive branch: only CellNext at the cell may change.
 template <bool Unchecked>

@@ -220,7 +220,9 @@ void centreSlots(Push& u) {
 
 void hitsCounted(Push& u) {
     u.fine(436, u.c.d.pick({1, 2, 7, 256, Max, -3}));
-    u.fine(22, u.c.d.pick({1, 2, 3, 64, 1 << 30, Max, -3, Min}));
+    // small test divisors and a target they can reach, so that neighbours hit
+    u.fine(22, u.c.d.pick({1, 2, 3, 4, 7, 64, 1 << 30, Max, -3, Min}));
+    u.run(&RunState::OrxVal68, u.c.d.in(0, 3));
 }
 
 void weightFixed(Push& u) {
