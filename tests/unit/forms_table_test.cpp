@@ -431,10 +431,12 @@ Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanP
     return o;
 }
 
-// The first part in which two outcomes differ, or "".
+// The first part in which two outcomes differ, or "". A run that ends in
+// an error ends with its run state, which nothing reads after: there the
+// error and the planes are compared.
 std::string difference(const Outcome& a, const Outcome& b) {
     if (a.error != b.error) return "the error: \"" + a.error + "\" against \"" + b.error + "\"";
-    for (size_t i = 0; i < a.values.size(); ++i)
+    for (size_t i = 0; a.error.empty() && i < a.values.size(); ++i)
         if (a.values[i] != b.values[i])
             return "run value " + std::to_string(i) + " (tests/unit/run_values.h): " + std::to_string(a.values[i]) +
                    " against " + std::to_string(b.values[i]);
