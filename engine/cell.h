@@ -1,259 +1,28 @@
-// The cell scan of one generation and the per-cell phases it runs.
-//
-// A scan reads and writes the planes through a CellScan. Once per generation
-// the run checks whether every cell any phase can reach from the lattice lies
-// inside all six planes; if so the scan runs with unchecked plane access
-// (Fast), otherwise every access is bounds-checked (a read outside gives 0, a
-// write outside is dropped). Both give the same picture wherever the checked
-// one stays in bounds.
+// The cell scan of one generation: the lattice loop and the phases of a
+// cell in their order. The phases are in the files of their families
+// (engine/README.md); CellScan (engine/cell_scan.h) holds what they work
+// on, and the plan (engine/scan_plan.h) the forms the scan takes.
 //
 // Each phase that reads or writes away from its own cell must report its
-// largest offset in cellReach().
+// largest offset in cellReach() (engine/scan_plan.cpp).
 #pragma once
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
-#include "engine/kernel_catalogue.h"
-#include "engine/lean_plan.h"
+#include "engine/cell_scan.h"
+#include "engine/phase_kernels.h"
 #include "engine/phase_rules.h"
-#include "engine/rules_frame.h"
-#include "engine/run_state.h"
+#include "engine/sample.h"
+#include "engine/scan_plan.h"
 #include "platform/arith.h"
-#include "program/program.h"
 
 namespace cx {
-
-// One plane as the scan sees it.
-template <bool Fast>
-class PlaneAccess;
-
-// The unchecked scan reads and writes the planes' cells as stored, as
-// PlaneByte (platform/plane.h): a store through uint8_t may change any
-// object, so after every plane write the compiler would load the run state,
-// the parameters and the plane origins again; a store of a PlaneByte can
-// change only cells. The six planes share their bounds and so one stride,
-// which the scan hands to every view of a plane it makes (CellScan::now()
-// and the others): the distance of a cell from the origin is then computed
-// once for all six.
-template <>
-class PlaneAccess<true> {
-public:
-    PlaneAccess(PlaneByte* origin, ptrdiff_t stride) : origin_(origin), stride_(stride) {}
-    uint8_t get(int32_t x, int32_t y) const { return static_cast<uint8_t>(*at(x, y)); }
-    // The byte of cell (x, y), and the distance in memory of a step of
-    // (dx, dy) cells.
-    const PlaneByte* cell(int32_t x, int32_t y) const { return at(x, y); }
-    ptrdiff_t distance(ptrdiff_t dx, ptrdiff_t dy) const { return dx * stride_ + dy; }
-    void set(int32_t x, int32_t y, int32_t v) const { *at(x, y) = static_cast<PlaneByte>(v); }
-
-private:
-    PlaneByte* at(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(x) * stride_ + y; }
-    PlaneByte* origin_; // cell (0, 0)
-    ptrdiff_t stride_;
-};
-
-template <>
-class PlaneAccess<false> {
-public:
-    explicit PlaneAccess(CellPlane* pl) : pl_(pl) {}
-    uint8_t get(int32_t x, int32_t y) const { return pl_->get(x, y); }
-    void set(int32_t x, int32_t y, int32_t v) const { pl_->set(x, y, v); }
-
-private:
-    CellPlane* pl_;
-};
-
-// The sparse test's sample (the count of ones, the Or and the byte sum of
-// the nine cells of the custom neighbourhood in CellNow) of every row of one
-// lattice column, taken before the column is scanned (sampleColumn in
-// engine/phase_kernels.h) by the unchecked scan; where a phase writes
-// CellNow, the rows a changed cell lies in are taken again (resampleColumn).
-struct NbSample {
-    int32_t ones, orv, sum; // sum: the low byte
-};
-struct ColumnSample {
-    std::vector<uint8_t> ones, orv, sum; // by row y
-    NbSample at(int32_t y) const {
-        const size_t i = static_cast<size_t>(y);
-        return {ones[i], orv[i], sum[i]};
-    }
-    void resize(int32_t rowLimit) {
-        const size_t n = static_cast<size_t>(rowLimit) + 1;
-        ones.resize(n);
-        orv.resize(n);
-        sum.resize(n);
-    }
-};
-
-// Everything a generation's scan works on, taken afresh after each yield.
-template <bool Fast>
-struct CellScan {
-    Program& p;
-    RunState& rs;
-    Surface& mem; // the memory bitmap the pixels are drawn into
-
-private:
-    CellPlane* planes_[6];
-    PlaneByte* origins_[6] = {}; // cell (0, 0) of each, unchecked scans
-    ptrdiff_t stride_;
-    PlaneAccess<Fast> view(int k) const {
-        if constexpr (Fast) return PlaneAccess<true>(origins_[k], stride_);
-        else return PlaneAccess<false>(planes_[k]);
-    }
-
-public:
-    // the six planes, seen as PlaneAccess
-    PlaneAccess<Fast> now() const { return view(0); }
-    PlaneAccess<Fast> next() const { return view(1); }
-    PlaneAccess<Fast> prev() const { return view(2); }
-    PlaneAccess<Fast> prev2() const { return view(3); }
-    PlaneAccess<Fast> draw() const { return view(4); }
-    PlaneAccess<Fast> region() const { return view(5); }
-    RulesFrame rules; // the rule tables and choices of this generation
-    SlotRows slots;   // the kernel rows of this generation's slots
-    MorphRows morph;  // and of its morph selects
-    bool slotsAround; // some slot 2..23 reads cells around the centres
-    // Unchecked scans: the custom neighbourhood as byte distances from the
-    // cell, the same in all six planes (they share their bounds).
-    ptrdiff_t nbStep[9] = {};
-    // and those of the ordinary neighbours whose flag is on (RulesFrame::nbOn)
-    ptrdiff_t nbOnStep[8] = {};
-    ColumnSample column; // the sample taken ahead, where the scan takes it
-    // FreakSpread's second write of CellNow, in cells from the updated cell,
-    // where it can write one this generation (watchTarget)
-    bool watchTarget = false;
-    int32_t targetDx = 0, targetDy = 0;
-    // Where a write of CellNow changed a cell: the rows of the column, below
-    // the cell scanned, whose sample the change reaches, as distances from
-    // its row (resampleColumn) for a write of the cell itself and of
-    // FreakSpread's target. Only lattice rows below it are read later.
-    int ownRows = 0, targetRows = 0;
-    int32_t ownRow[9] = {}, targetRow[9] = {};
-    // The sparse test decided from the sample alone (sparseByTable): true
-    // where the sample's count of ones, Or or byte sum (sparseKey, by the
-    // variant) lets the cell take the full update.
-    bool sparseByTable = false;
-    int sparseKey = 0; // 0 the count of ones, 1 the Or, 2 the byte sum
-    bool sparsePass[256] = {};
-    // The lean form of the updated cell (engine/lean_plan.h), unchecked
-    // scans only.
-    LeanPlan lean;
-
-    CellScan(Program& prog, RunState& run, Surface& memBmp)
-        : p(prog), rs(run), mem(memBmp),
-          planes_{&prog.CellNow, &prog.CellNext, &prog.CellPrev, &prog.CellPrev2, &prog.DrawGrid, &prog.CellRegion},
-          stride_(prog.CellNow.stride()), rules(prog, run), slots(prog), morph(prog),
-          slotsAround(slotsReadAround(slots)) {
-        if constexpr (Fast)
-            for (int k = 0; k < 6; ++k) origins_[k] = planes_[k]->cells() + planes_[k]->offset(0, 0);
-        if constexpr (Fast)
-            for (int k = 0; k <= 8; ++k)
-                nbStep[k] = now().distance(rules.dx[k], rules.dy[k]);
-        if constexpr (Fast)
-            for (int i = 0; i < rules.nbOnCount; ++i) nbOnStep[i] = nbStep[rules.nbOn[i]];
-        if constexpr (Fast) {
-            decideSparseByTable();
-            lean.decide(p, rs, rules, slots);
-        }
-        if (rs.FreakCount > 0 && rules.freak.valid) {
-            watchTarget = true;
-            targetDx = wrapMul(rules.freak.tdx, rules.zoom);
-            targetDy = wrapMul(rules.freak.tdy, rules.zoom);
-        }
-        if constexpr (Fast) {
-            // the neighbour k of row r is the changed cell where dx[k] is the
-            // change's column distance and r = the change's row - dy[k]
-            const int64_t step = prog.Fine[295];
-            auto rows = [&](int64_t colDistance, int64_t rowDistance, int32_t* out) {
-                int n = 0;
-                for (int k = 0; k <= 8; ++k) {
-                    const int64_t d = rowDistance - rules.dy[k];
-                    if (rules.dx[k] == colDistance && d > 0 && step >= 1 && d % step == 0 && d <= INT32_MAX)
-                        out[n++] = static_cast<int32_t>(d);
-                }
-                return n;
-            };
-            ownRows = rows(0, 0, ownRow);
-            if (watchTarget) targetRows = rows(targetDx, targetDy, targetRow);
-        }
-    }
-
-    // Where the sparse test of every cell is a function of its sample of
-    // CellNow: no first kernel slot (OrxBase stays as it is), variants 1 to
-    // 4 (no sample of CellPrev), a divisor that cannot raise, no drawing
-    // mask and no per-cell tail (which could switch the mask on). A passive
-    // cell then changes nothing but what PassiveCellStep writes and the
-    // sample's run values, which the next cell that takes the full update
-    // sets again; the scan stores them for the last cell only.
-    void decideSparseByTable() {
-        const auto& f = p.Fine;
-        const int32_t sel = f[307], divisor = f[365];
-        if (slots.first != NoRow || sel < 1 || sel > 4 || divisor == 0 || rs.chkNoDraw != 0 || rs.SemiLoadOn != 0)
-            return;
-        sparseKey = sel == 3 ? 2 : sel == 2 ? 1 : 0;
-        const int32_t base = wrapMul(f[376], rs.OrxBase);
-        for (int32_t v = 0; v < 256; ++v) {
-            const int32_t sparseVal = sel == 1 ? 1 : v;
-            const int32_t r = sparseVal < divisor ? sparseVal : imod(sparseVal, divisor);
-            sparsePass[v] = wrapSub(r, base) >= 1;
-        }
-        // (also where every cell takes the full update: the lookup costs
-        // less than the first slot's, the sparse test's and the tail's tests
-        // it passes over)
-        sparseByTable = true;
-    }
-};
-
-// Neighbour k (0..8) of the custom neighbourhood of (x, y) in one plane.
-template <bool Fast>
-inline uint8_t neighbour(const CellScan<Fast>& s, const PlaneAccess<Fast>& pl, int32_t x, int32_t y, int k) {
-    if constexpr (Fast) return static_cast<uint8_t>(pl.cell(x, y)[s.nbStep[k]]);
-    else return pl.get(wrapAdd(x, s.rules.dx[k]), wrapAdd(y, s.rules.dy[k]));
-}
-
-// The farthest distance, in cells along x or y, at which any per-cell phase
-// reads or writes from its lattice cell in this generation.
-inline int64_t cellReach(const Program& p, const RunState& rs) {
-    int64_t r = 0;
-    // the custom neighbourhood: the sample, the BOTH and BM counts, the
-    // neighbour iteration and the Al count
-    for (int i = 0; i <= 17; ++i) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.DstOffset[i])));
-    r = std::max(r, kernelReach(p)); // kernel slots, fold slots, morph selects
-    // FreakSpread reads and writes one Zoom away
-    if (rs.FreakCount > 0) r = std::max<int64_t>(r, std::llabs(static_cast<long long>(p.Fine[295])));
-    return r;
-}
-
-// How a cell's sample of CellNow is taken: gathered at the cell (the checked
-// scan), taken ahead with its column (no phase writes CellNow), or taken
-// ahead and taken again for the rows whose neighbourhood a write of CellNow
-// changed (Watched).
-enum class Sampling { Gather, Ahead, Watched };
-
-// True when some phase may write CellNow in this generation: FreakSpread
-// (chkFreak boxes ticked), the frame edge on CellNow, and the zone and Cell2
-// steps on CellNow (a zone mode of 1 or 2 in a scan whose tail runs them).
-// Otherwise CellNow holds still during the scan, and the sample taken ahead
-// needs no watching.
-inline bool nowWrittenByScan(const Program& p, const RunState& rs, const RulesFrame& fr) {
-    if (rs.FreakCount > 0) return true;
-    if (rs.chkFrameReal == 1 && !fr.frameSkip) return true;
-    const int32_t mode = p.Fine[82];
-    // chkNoDraw switches the tail on at the first cell
-    return (rs.SemiLoadOn != 0 || rs.chkNoDraw != 0) && (mode == 1 || mode == 2);
-}
 
 // ---- the per-cell phases, in the order the scan runs them ----------------------
 
 
-// 1. OrxSlotFirst, 2. SparseTest, 3. OrxSlots, 4. MorphSelects,
-// 11. PixelColour and 12. PassiveCellStep:
-} // namespace cx
-#include "engine/phase_kernels.h"
-namespace cx {
+// 1. OrxSlotFirst, 3. OrxSlots, 4. MorphSelects, 11. PixelColour and
+// 12. PassiveCellStep: engine/phase_kernels.h. 2. SparseTest:
+// engine/sample.h.
 
 // 5. RulePipeline, 6. MidiCounters, 7. CvonFactorStep, 8. WriteNextState,
 // 9. FreakSpread, 10. FrameEdgeNow: engine/phase_rules.h.
@@ -267,15 +36,15 @@ namespace cx {
 //
 // Lean: the lean form (engine/lean_plan.h), after the generation's first
 // updated cell.
-template <bool F, bool Lean = false>
-[[gnu::noinline, gnu::flatten]] void UpdatedCell(CellScan<F>& s, int32_t x, int32_t y) {
-    OrxSlots<F, Lean>(s, x, y);
+template <bool Unchecked, bool Lean = false>
+[[gnu::noinline, gnu::flatten]] void UpdatedCell(CellScan<Unchecked>& s, int32_t x, int32_t y) {
+    OrxSlots<Unchecked, Lean>(s, x, y);
     MorphSelects(s, x, y);
-    RulePipeline<F, Lean>(s, x, y);
+    RulePipeline<Unchecked, Lean>(s, x, y);
     MidiCounters(s, x, y);
     CvonFactorStep(s, x, y);
-    WriteNextState<F, Lean>(s, x, y);
-    FreakSpread<F, Lean>(s, x, y);
+    WriteNextState<Unchecked, Lean>(s, x, y);
+    FreakSpread<Unchecked, Lean>(s, x, y);
     FrameEdgeNow(s, x, y);
     PixelColour(s, x, y);
 }
@@ -283,38 +52,25 @@ template <bool F, bool Lean = false>
 // An updated cell in a generation that takes the lean form or not (Lean):
 // its first updated cell takes the full form and fixes what the lean form
 // takes as fixed.
-template <bool F, bool Lean>
-[[gnu::always_inline]] inline void RunUpdatedCell(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked, bool Lean>
+[[gnu::always_inline]] inline void RunUpdatedCell(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     if constexpr (Lean) {
-        if (s.lean.primed) {
-            UpdatedCell<F, true>(s, x, y);
+        if (s.plan.lean.primed) {
+            UpdatedCell<Unchecked, true>(s, x, y);
             return;
         }
-        UpdatedCell<F, false>(s, x, y);
-        s.lean.prime(s.p, s.rs, s.rules);
+        UpdatedCell<Unchecked, false>(s, x, y);
+        s.plan.lean.prime(s.p, s.rs, s.rules);
     } else {
-        UpdatedCell<F, false>(s, x, y);
+        UpdatedCell<Unchecked, false>(s, x, y);
     }
-}
-
-// The run values of the sparse test where it is decided by table
-// (CellScan::sparseByTable), for the cell whose sample is `sample`.
-inline void storeSparseSample(const Program& p, RunState& rs, NbSample sample) {
-    rs.NbOnes = sample.ones;
-    rs.NbOr = sample.orv;
-    rs.NbSum = sample.sum;
-    const int32_t countMode = p.Fine[366];
-    rs.NbCount = countMode == 1 ? sample.orv : countMode == 2 ? sample.sum : sample.ones;
-    const int32_t sel = p.Fine[307];
-    rs.SparseVal = sel == 1 ? 1 : sel == 2 ? sample.orv : sel == 3 ? sample.sum : sample.ones;
-    rs.DrawMask = -1;
 }
 
 // One lattice cell. Updated: the sparse test went by table and let the cell
 // take the full update (which also says that there is no first kernel slot
 // and no per-cell tail).
-template <bool F, Sampling How, bool Lean, bool Updated = false>
-[[gnu::always_inline]] inline void CellStep(CellScan<F>& s, int32_t x, int32_t y, int32_t rowLimit) {
+template <bool Unchecked, Sampling How, bool Lean, bool Updated = false>
+[[gnu::always_inline]] inline void CellStep(CellScan<Unchecked>& s, int32_t x, int32_t y, int32_t rowLimit) {
     if constexpr (!Updated) OrxSlotFirst(s, x, y);
     NbSample sample;
     if constexpr (How == Sampling::Gather) sample = gatherSample(s, x, y);
@@ -337,13 +93,13 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
             if (s.watchTarget) {
                 const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
                 const uint8_t target = s.now().get(tx, ty);
-                RunUpdatedCell<F, Lean>(s, x, y);
+                RunUpdatedCell<Unchecked, Lean>(s, x, y);
                 if (s.now().get(tx, ty) != target) resampleColumn(s, x, y, s.targetRow, s.targetRows, rowLimit);
             } else {
-                RunUpdatedCell<F, Lean>(s, x, y);
+                RunUpdatedCell<Unchecked, Lean>(s, x, y);
             }
         } else {
-            RunUpdatedCell<F, Lean>(s, x, y);
+            RunUpdatedCell<Unchecked, Lean>(s, x, y);
         }
     } else {
         PassiveCellStep(s, x, y);
@@ -363,8 +119,8 @@ template <bool F, Sampling How, bool Lean, bool Updated = false>
 //
 // The phases of every cell are inlined into the loop (flatten), those of an
 // updated cell into UpdatedCell.
-template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
-[[gnu::flatten]] void ScanLattice(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+template <bool Unchecked, Sampling How, bool ByTable = false, bool Lean = false>
+[[gnu::flatten]] void ScanLattice(CellScan<Unchecked>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
     s.rs.UpdatedCells = 0;
     if constexpr (How != Sampling::Gather) s.column.resize(rowLimit);
     [[maybe_unused]] const uint8_t* key = nullptr;
@@ -379,10 +135,10 @@ template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
             if constexpr (ByTable) {
                 lastPassive = !s.sparsePass[key[y]];
                 if (lastPassive) PassiveCellStep(s, x, y);
-                else CellStep<F, How, Lean, true>(s, x, y, rowLimit);
+                else CellStep<Unchecked, How, Lean, true>(s, x, y, rowLimit);
                 continue;
             }
-            CellStep<F, How, Lean>(s, x, y, rowLimit);
+            CellStep<Unchecked, How, Lean>(s, x, y, rowLimit);
         }
     }
     if constexpr (ByTable)
@@ -390,19 +146,38 @@ template <bool F, Sampling How, bool ByTable = false, bool Lean = false>
     // the lean form leaves OrxSum to the end: the slots hold the last
     // updated cell's values
     if constexpr (Lean)
-        if (s.lean.primed && !s.lean.orxSumUsed) s.rs.OrxSum = orxSumOf(s.rs);
+        if (s.plan.lean.primed && !s.plan.lean.orxSumUsed) s.rs.OrxSum = orxSumOf(s.rs);
 }
 
 // The scan of one generation in the form its settings allow; the sample is
 // taken ahead (unchecked scans), watched where a phase writes CellNow.
-template <bool F, Sampling How>
-void ScanWithForms(CellScan<F>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
-    if (s.lean.on) {
-        if (s.sparseByTable) ScanLattice<F, How, true, true>(s, colLimit, rowLimit, step);
-        else ScanLattice<F, How, false, true>(s, colLimit, rowLimit, step);
+template <bool Unchecked, Sampling How>
+void ScanWithForms(CellScan<Unchecked>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    if constexpr (How == Sampling::Gather) {
+        // (the sparse test by table reads the sample taken ahead)
+        if (s.plan.lean.on) ScanLattice<Unchecked, How, false, true>(s, colLimit, rowLimit, step);
+        else ScanLattice<Unchecked, How, false, false>(s, colLimit, rowLimit, step);
+    } else if (s.plan.lean.on) {
+        if (s.plan.sparseByTable) ScanLattice<Unchecked, How, true, true>(s, colLimit, rowLimit, step);
+        else ScanLattice<Unchecked, How, false, true>(s, colLimit, rowLimit, step);
     } else {
-        if (s.sparseByTable) ScanLattice<F, How, true, false>(s, colLimit, rowLimit, step);
-        else ScanLattice<F, How, false, false>(s, colLimit, rowLimit, step);
+        if (s.plan.sparseByTable) ScanLattice<Unchecked, How, true, false>(s, colLimit, rowLimit, step);
+        else ScanLattice<Unchecked, How, false, false>(s, colLimit, rowLimit, step);
+    }
+}
+
+// The scan of one generation as its plan says: the sample's form, the
+// sparse test by table and the lean form (the access is the template's).
+template <bool Unchecked>
+void ScanAsPlanned(CellScan<Unchecked>& s, int32_t colLimit, int32_t rowLimit, int32_t step) {
+    switch (s.plan.sampling) {
+    case Sampling::Gather: ScanWithForms<Unchecked, Sampling::Gather>(s, colLimit, rowLimit, step); break;
+    case Sampling::Ahead:
+        if constexpr (Unchecked) ScanWithForms<Unchecked, Sampling::Ahead>(s, colLimit, rowLimit, step);
+        break;
+    case Sampling::Watched:
+        if constexpr (Unchecked) ScanWithForms<Unchecked, Sampling::Watched>(s, colLimit, rowLimit, step);
+        break;
     }
 }
 

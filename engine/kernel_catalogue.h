@@ -71,20 +71,10 @@ struct SlotRows {
         sign283 = sgn(f[283]);
         sign285 = sgn(f[285]);
         sign359 = sgn(f[359]);
-
-        // Groups of slots that change no value this generation: no selector
-        // of the group runs a kernel, and every sign it applies is 1. A cell
-        // passes over such a group with one test instead of one a slot.
-        const bool plain = p.PlainScan;
-        busy5to7 = plain || r283 != NoRow || fold284 != NoRow || r285 != NoRow || sign283 != 1 || sign285 != 1;
-        busy8to10 = plain || r61 != NoRow || r171 != NoRow || r68 != NoRow;
-        busy12to16 = plain || r60 != NoRow || r145 != NoRow || r301 != NoRow || r121 != NoRow || r292 != NoRow;
-        busy20to22 = plain || r86 != NoRow || fold87 != NoRow || r88 != NoRow;
     }
     int32_t first, r17, fold18, r32, r283, fold284, r285, r61, r171, r68, r359, r60, r145, r301, r121, r292, r226,
         r227, r229, r86, fold87, r88, r15;
     bool zero17, one359, zero15;
-    bool busy5to7, busy8to10, busy12to16, busy20to22; // some slot of the group changes a value
     // the signs (-1, 0 or 1) the slots' results are multiplied by
     int32_t sign17, sign15, sign229, sign226, sign227, sign283, sign285, sign359;
 };

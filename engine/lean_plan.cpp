@@ -10,30 +10,24 @@ namespace {
 bool oneOrZero(int32_t sign) { return sign == 0 || sign == 1; }
 } // namespace
 
-void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r) {
+void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool steady,
+                      bool fixed, bool table) {
     const auto& F = p.Fine;
-    on = !p.PlainScan && rs.chkOrxx == 0 && F[412] == 0 && rs.chkBM != 1 && rs.chkW2P == 0 && !fr.smallTermsOn &&
-         rs.CWWeightCount <= 0 && !fr.scoreCmpOn && (rs.WeightTabEmpty != 0 || !fr.ifWeightOn) && rs.chkWP == 0 &&
-         (rs.chkWW == 0 || rs.chkWW == 1) && fr.hashFolded && !fr.centreOn && !fr.valCmpOn && rs.chkSimpleD != 1 &&
-         rs.AndMixOn != 1 && rs.chkWild != 1 && rs.Label17Style != 1 && F[126] == 0 && rs.chkJunkOn != 1;
-    if (!on) return;
-
     // A slot that runs no kernel keeps its value, a sign of 1 or 0 and a
     // remainder leave what they left before; a sign of -1 turns the value
     // round at every cell.
-    steady32 = r.r32 == NoRow; // (the centre visit, which also writes it, is off)
     steady5to7 = r.r283 == NoRow && r.fold284 == NoRow && r.r285 == NoRow && oneOrZero(r.sign283) &&
                  oneOrZero(r.sign285);
-    steady8to10 = r.r61 == NoRow && r.r171 == NoRow && r.r68 == NoRow;
     slots68Idle = r.r68 == NoRow;
     // 1 times its sign, or a kept value times 1 or 0
     steady359 = r.one359 || (r.r359 == NoRow && oneOrZero(r.sign359));
-    steady12to16 = r.r60 == NoRow && r.r145 == NoRow && r.r301 == NoRow && r.r121 == NoRow && r.r292 == NoRow;
     steady226 = r.r226 == NoRow && oneOrZero(r.sign226);
     steady227 = r.r227 == NoRow && oneOrZero(r.sign227);
     steady229 = r.r229 == NoRow && oneOrZero(r.sign229);
-    steady20to22 = r.r86 == NoRow && r.fold87 == NoRow && r.r88 == NoRow;
     steady15 = r.zero15 || (r.r15 == NoRow && oneOrZero(r.sign15));
+    if (!steady) {
+        steady5to7 = steady359 = steady226 = steady227 = steady229 = steady15 = false;
+    }
 
     // OrxSum can wait for the end of the scan only where no cell but an
     // updated one changes a slot (no first kernel slot, which every cell runs)
@@ -52,13 +46,18 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
             kernelRow[kernelSlots++] = row;
         }
     }
-    busy86 = r.r86 != NoRow || r.fold87 != NoRow;
+    busy86 = !steady || r.r86 != NoRow || r.fold87 != NoRow;
 
     orxSumUsed = F[111] != 0 || F[367] != 0 || r.first != NoRow;
-    mixFixed = F[367] == 0 && (F[168] == 0 || steady227) && (F[166] == 0 || steady229) && (F[167] == 0 || steady226);
+    mixFixed = fixed && F[367] == 0 && (F[168] == 0 || steady227) && (F[166] == 0 || steady229) &&
+               (F[167] == 0 || steady226);
     offsetFixed = mixFixed && steady15;
     scoreFixed = mixFixed && F[111] == 0 && F[306] == 0;
     stepFixed = scoreFixed && (fr.weightValue == 0 || F[65] == 0);
+    // (the lean form always counts its hits first: no hit test can raise)
+    // (OrxVal68 holds still where its slot runs no kernel: nothing else of
+    // its group changes it)
+    hitTable = table && offsetFixed && rs.chkOrxC == 0 && slots68Idle;
 }
 
 void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr) {
@@ -81,16 +80,10 @@ void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr)
     }
     if (!offsetFixed) return;
     nbTestOffset = wrapAdd(wrapAdd(hitMix, rs.OrxVal15), rs.BMCount);
-    // (the lean form always counts its hits first: no hit test can raise)
-    // (OrxVal68 holds still where its slot runs no kernel: nothing else of
-    // its group changes it)
-    hitTable = rs.chkOrxC == 0 && slots68Idle;
     if (!hitTable) return;
     const int32_t target = rs.OrxVal68 ^ 1;
     const ConstDiv* mods[2] = {&fr.nbTestModEven, &fr.nbTestModOdd};
-    for (int odd = 0; odd < 2; ++odd)
-        for (int32_t t = 0; t <= 510; ++t)
-            hitGood[odd][t] = mods[odd]->modNoCheck(wrapAbs(wrapAdd(t, nbTestOffset))) == target;
+    for (int odd = 0; odd < 2; ++odd) hits::buildTable(hitGood[odd], nbTestOffset, *mods[odd], target);
     for (int b = 0; b < 256; ++b) hitRem[b] = static_cast<uint8_t>(fr.hitValueRem[b]);
 }
 

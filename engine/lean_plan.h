@@ -1,10 +1,9 @@
 // The lean form of an updated cell, and what it takes once per generation.
 //
 // In a generation in which none of the rule pipeline's optional terms is on
-// (the BOTH, BM, WEIGHT-2, small, CW, comparison, IF-WEIGHT, AND-mix, wild,
-// random-weight, Sin and Junk terms), the neighbour iteration takes its
-// folded form without a centre visit and chkOrxx is clear, the updated cell
-// is compiled without those terms (UpdatedCell<F, true>).
+// (PipeTerm, engine/scan_plan.h), the neighbour iteration takes its folded
+// form without a centre visit and chkOrxx is clear, the updated cell is
+// compiled without those terms (UpdatedCell<F, true>); the plan decides it.
 //
 // The first updated cell of such a generation runs the full form. It brings
 // every kernel slot that runs no kernel to the value its post-steps leave,
@@ -17,6 +16,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/hit_test.h"
 #include "engine/kernel_catalogue.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
@@ -74,10 +74,11 @@ struct LeanPlan {
     // The first updated cell has run (the full form) and fixed what follows.
     bool primed = false;
 
-    // Groups of kernel slots that hold still once an updated cell has run
-    // them: no kernel runs and the post-steps keep what they leave.
-    bool steady32 = false, steady5to7 = false, steady8to10 = false, steady359 = false, steady12to16 = false,
-         steady226 = false, steady227 = false, steady229 = false, steady20to22 = false, steady15 = false;
+    // Kernel slots with a post-step (and their groups) that hold still once
+    // an updated cell has run them: no kernel runs and the post-steps keep
+    // what they leave.
+    bool steady5to7 = false, steady359 = false, steady226 = false, steady227 = false, steady229 = false,
+         steady15 = false;
 
     // The kernel slots without a post-step or a fold (4, 8 .. 16, 22) that
     // run a kernel, in two lists: those that take the cell itself (catalogue
@@ -112,17 +113,21 @@ struct LeanPlan {
     // NbTestOffset, where OrxVal15 holds still too
     bool offsetFixed = false;
     int32_t nbTestOffset = 0;
-    // The hit test by table, where the offset and the target (OrxVal68 Xor
-    // 1) hold still and chkOrxC is clear: a neighbour b hits when
-    // hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is 1, the sum
-    // being all of the test value that changes from cell to cell.
+    // The hit test by table (engine/hit_test.h), where the offset and the
+    // target (OrxVal68 Xor 1) hold still and chkOrxC is clear: a neighbour b
+    // hits when hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is
+    // 1, the sum being all of the test value that changes from cell to cell.
     bool hitTable = false;
     bool slots68Idle = false; // OrxVal68's slot runs no kernel
-    uint8_t hitGood[2][511] = {};
+    uint8_t hitGood[2][hits::MovingMax + 1] = {};
     uint8_t hitRem[256] = {}; // b Mod HitValueMod, 0..255 for every byte b
 
-    // Whether the generation takes the lean form, and which slots hold still.
-    void decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r);
+    // In a generation that takes the lean form (on, decided by the plan):
+    // which slots hold still (steady: the form that passes them over is
+    // switched on), which values the first updated cell fixes (fixed) and
+    // whether the hit test goes by table (table).
+    void decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool steady,
+                bool fixed, bool table);
     // After the first updated cell: the values that hold still from now on.
     void prime(const Program& p, const RunState& rs, const RulesFrame& fr);
 };

@@ -1,8 +1,9 @@
 // The per-cell phases around the rule pipeline: the kernel catalogue and its
-// fold variant, the 23 kernel slots, the neighbour sample with the sparse
-// test, the morph selects, the pixel and the passive branch.
+// fold variant, the 23 kernel slots, the morph selects, the pixel and the
+// passive branch (the neighbour sample and the sparse test are in
+// engine/sample.h).
 //
-// Included by engine/cell.h, where the scan calls these phases in order.
+// engine/cell.h calls these phases in order.
 // Parameters change only during the yield between generations, so within
 // one scan each selector keeps one value: the kernel slots' rows are taken
 // once when the scan begins (SlotRows), the other parameters are read from
@@ -11,17 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/cell.h"
+#include "engine/cell_scan.h"
 #include "engine/kernel_catalogue.h"
 
 namespace cx {
-
-// Mod with the sign of the dividend, as imod, without the division in the
-// common case of a dividend already below a positive divisor.
-inline int32_t modFast(int32_t a, int32_t b) {
-    if (a >= 0 && a < b) return a;
-    return imod(a, b);
-}
 
 // ---- cells around a lattice cell ---------------------------------------------
 
@@ -35,9 +29,9 @@ struct KernelAt {
 
 // One plane seen from a lattice cell; the compass names follow the canvas,
 // y growing downward: nw is (-1, -1), sw is (-1, +1), ne is (+1, -1).
-template <bool F>
+template <bool Unchecked>
 struct Around {
-    PlaneAccess<F> pl;
+    PlaneAccess<Unchecked> pl;
     const KernelAt& q;
     uint32_t c() const { return pl.get(q.x, q.y); }
     uint32_t nw() const { return pl.get(q.xm, q.ym); }
@@ -64,8 +58,8 @@ struct Nine {
     uint32_t e() const { return v[7]; }
     uint32_t se() const { return v[8]; }
 };
-template <bool F>
-[[gnu::always_inline]] inline Nine copyOf(const Around<F>& a) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline Nine copyOf(const Around<Unchecked>& a) {
     return Nine{{static_cast<uint8_t>(a.c()), static_cast<uint8_t>(a.nw()), static_cast<uint8_t>(a.w()),
                  static_cast<uint8_t>(a.sw()), static_cast<uint8_t>(a.n()), static_cast<uint8_t>(a.s()),
                  static_cast<uint8_t>(a.ne()), static_cast<uint8_t>(a.e()), static_cast<uint8_t>(a.se())}};
@@ -76,13 +70,13 @@ template <class Cells>
 struct Hood {
     Cells N, P, D;
 };
-template <bool F>
-Hood<Around<F>> planesAround(CellScan<F>& s, const KernelAt& q) {
+template <bool Unchecked>
+Hood<Around<Unchecked>> planesAround(CellScan<Unchecked>& s, const KernelAt& q) {
     return {{s.now(), q}, {s.prev(), q}, {s.prev2(), q}};
 }
-template <bool F>
-[[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<F>& s, const KernelAt& q) {
-    if constexpr (F) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline Hood<Nine> copyAround(CellScan<Unchecked>& s, const KernelAt& q) {
+    if constexpr (Unchecked) {
         // unchecked: every plane has the same bounds, so the nine cells lie
         // at the same byte distances from the centre in all three
         const ptrdiff_t dx = s.now().distance(static_cast<ptrdiff_t>(q.xp) - q.x, 0);
@@ -94,15 +88,15 @@ template <bool F>
         };
         return {nine(s.now()), nine(s.prev()), nine(s.prev2())};
     } else {
-        const Hood<Around<F>> h = planesAround(s, q);
+        const Hood<Around<Unchecked>> h = planesAround(s, q);
         return {copyOf(h.N), copyOf(h.P), copyOf(h.D)};
     }
 }
 
 // The centre cells of CellNow, CellPrev and CellPrev2 alone (the other
 // cells 0), for kernels that read nothing else.
-template <bool F>
-[[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+[[gnu::always_inline]] inline Hood<Nine> centresAt(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     // the other cells stay unset: no slot of the generation reads them
     Hood<Nine> h;
     h.N.v[0] = s.now().get(x, y);
@@ -254,8 +248,8 @@ inline int32_t kernelValue(const Hood<Cells>& h, int32_t k) {
     }
     return static_cast<int32_t>(v);
 }
-template <bool F>
-inline int32_t OrxKernel(CellScan<F>& s, int32_t k, const KernelAt& q) {
+template <bool Unchecked>
+inline int32_t OrxKernel(CellScan<Unchecked>& s, int32_t k, const KernelAt& q) {
     return kernelValue(planesAround(s, q), k);
 }
 
@@ -312,8 +306,8 @@ inline bool foldValue(const Hood<Cells>& h, int32_t k, int32_t& v) {
     }
     return true;
 }
-template <bool F>
-inline bool OrxFoldKernel(CellScan<F>& s, int32_t k, const KernelAt& q, int32_t& v) {
+template <bool Unchecked>
+inline bool OrxFoldKernel(CellScan<Unchecked>& s, int32_t k, const KernelAt& q, int32_t& v) {
     return foldValue(planesAround(s, q), k, v);
 }
 
@@ -334,8 +328,8 @@ inline void runFold(const Hood<Cells>& h, int32_t row, int32_t& v) {
 }
 
 // 1. The first kernel slot (signed selection), for every lattice cell.
-template <bool F>
-inline void OrxSlotFirst(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void OrxSlotFirst(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     if (s.slots.first == NoRow) return;
     runSlot(planesAround(s, KernelAt(x, y, s.p.Fine[295])), s.slots.first, s.rs.OrxBase);
 }
@@ -351,17 +345,17 @@ inline void OrxShortcut(RunState& rs) {
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
 // value is reduced and signed again. A group of slots that changes no value
-// this generation (SlotRows) is passed over as a whole. The lean form
+// this generation (the plan's busy groups) is passed over as a whole. The lean form
 // (engine/lean_plan.h) passes over every group that holds still, and runs
 // the slots without a post-step from the lists of those that run a kernel.
-template <bool F, bool Lean = false>
-inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked, bool Lean = false>
+inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     RunState& rs = s.rs;
     // every slot reads the same 27 cells at distance Zoom, and nothing
     // writes a plane between them: take them once, or only the three
     // centres when no slot of this generation reads more
-    const Hood<Nine> h = s.slotsAround ? copyAround(s, KernelAt(x, y, f[295])) : centresAt(s, x, y);
+    const Hood<Nine> h = s.plan.slotsAround ? copyAround(s, KernelAt(x, y, f[295])) : centresAt(s, x, y);
 
     const SlotRows& r = s.slots;
     // 2 and its fold 3
@@ -373,7 +367,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
 
     if constexpr (Lean) {
         // (the lean form runs only where chkOrxx is clear)
-        const LeanPlan& lp = s.lean;
+        const LeanPlan& lp = s.plan.lean;
         const int32_t c = static_cast<int32_t>(h.N.c());
         for (int i = 0; i < lp.centreSlots; ++i) rs.*lp.centreTo[i] = c;
         for (int i = 0; i < lp.kernelSlots; ++i) runSlot(h, lp.kernelRow[i], rs.*lp.kernelTo[i]);
@@ -420,7 +414,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     }
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
     // 5 and its fold 6, 7
-    if (r.busy5to7) {
+    if (s.plan.busy5to7) {
         runSlot(h, r.r283, rs.OrxVal283);
         rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
         runFold(h, r.fold284, rs.OrxVal283);
@@ -428,7 +422,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
         rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
     }
     // 8 .. 10
-    if (r.busy8to10) {
+    if (s.plan.busy8to10) {
         runSlot(h, r.r61, rs.OrxVal61);
         runSlot(h, r.r171, rs.OrxVal171);
         runSlot(h, r.r68, rs.OrxVal68);
@@ -438,7 +432,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     else runSlot(h, r.r359, rs.OrxVal359);
     rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
     // 12, 13 (signed), 14 .. 16
-    if (r.busy12to16) {
+    if (s.plan.busy12to16) {
         runSlot(h, r.r60, rs.OrxVal60);
         runSlot(h, r.r145, rs.OrxVal145);
         runSlot(h, r.r301, rs.OrxVal301);
@@ -452,7 +446,7 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
     runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
-    if (r.busy20to22) {
+    if (s.plan.busy20to22) {
         runSlot(h, r.r86, rs.OrxVal86);
         runFold(h, r.fold87, rs.OrxVal86);
         runSlot(h, r.r88, rs.OrxVal88);
@@ -469,179 +463,11 @@ inline void OrxSlots(CellScan<F>& s, int32_t x, int32_t y) {
     rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
 }
 
-// ---- the neighbour sample and the sparse test -----------------------------------------
-
-// The sample of the custom neighbourhood of (x, y) in CellNow as the planes
-// stand.
-template <bool F>
-[[gnu::always_inline]] inline NbSample gatherSample(const CellScan<F>& s, int32_t x, int32_t y) {
-    int32_t ones = 0, orv = 0, sum = 0;
-#pragma GCC unroll 9
-    for (int k = 0; k <= 8; ++k) {
-        const int32_t v = neighbour(s, s.now(), x, y, k);
-        ones += v == 1;
-        orv |= v;
-        sum += v;
-    }
-    return {ones, orv, sum & 255};
-}
-
-// The sample of row y, whose nine neighbours lie at src[k] + y.
-[[gnu::always_inline]] inline void sampleRow(ColumnSample& c, const PlaneByte* const* src, int32_t y) {
-    uint32_t n = 0, o = 0, t = 0;
-    for (int k = 0; k <= 8; ++k) {
-        const uint32_t v = static_cast<uint8_t>(src[k][y]);
-        n += v == 1;
-        o |= v;
-        t += v;
-    }
-    const size_t i = static_cast<size_t>(y);
-    c.ones[i] = static_cast<uint8_t>(n);
-    c.orv[i] = static_cast<uint8_t>(o);
-    c.sum[i] = static_cast<uint8_t>(t);
-}
-
-// The sample of every row 0..rowLimit of lattice column x, taken before its
-// cells (unchecked scans only: every cell read lies inside the planes).
-// Each of the nine neighbours of consecutive rows
-// lies at consecutive bytes of its column, so sixteen rows are sampled at
-// once, a lane a row: ones counted by subtracting the lanes' equality masks,
-// the sum added in bytes (it wraps as the low byte does). At lattice steps
-// above 8 most rows would be sampled for nothing; there only the lattice's
-// rows are taken, one by one.
-inline void sampleColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t step) {
-    const PlaneByte* centre = s.now().cell(x, 0);
-    const PlaneByte* src[9];
-    for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
-    ColumnSample& c = s.column;
-    uint8_t *ones = c.ones.data(), *orv = c.orv.data(), *sum = c.sum.data();
-    auto oneRow = [&](int32_t y) { sampleRow(c, src, y); };
-    int32_t y = 0;
-    if (step > 8) {
-        for (; y <= rowLimit; y += step) oneRow(y);
-        return;
-    }
-#if defined(__GNUC__)
-    typedef uint8_t Lanes __attribute__((vector_size(16)));
-    const Lanes one = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    // whole blocks only: every row of a block lies in 0..rowLimit, so every
-    // byte read is a cell of the planes
-    for (; y + 15 <= rowLimit; y += 16) {
-        Lanes n = {}, o = {}, t = {};
-        for (int k = 0; k <= 8; ++k) {
-            Lanes v;
-            std::memcpy(&v, src[k] + y, sizeof v);
-            n -= reinterpret_cast<Lanes>(v == one); // -1 where the cell is 1
-            o |= v;
-            t += v;
-        }
-        std::memcpy(ones + y, &n, sizeof n);
-        std::memcpy(orv + y, &o, sizeof o);
-        std::memcpy(sum + y, &t, sizeof t);
-    }
-#endif
-    for (; y <= rowLimit; ++y) oneRow(y);
-}
-
-// After a write that changed a cell of CellNow while the cell at row y of
-// column x is scanned: the lattice rows y + d of the column (d from `rows`,
-// CellScan::ownRow or targetRow) that have that cell in their neighbourhood
-// are sampled again, so that the column's sample stays what gathering at
-// each cell would give (the rows up to y have been scanned, the others are
-// never read). Writes are rare next to the cells read, so the rows are
-// taken one by one.
-[[gnu::noinline]] inline void resampleColumn(CellScan<true>& s, int32_t x, int32_t y, const int32_t* rows, int n,
-                                             int32_t rowLimit) {
-    const PlaneByte* centre = s.now().cell(x, 0);
-    const PlaneByte* src[9];
-    for (int k = 0; k <= 8; ++k) src[k] = centre + s.nbStep[k];
-    for (int i = 0; i < n; ++i) {
-        const int64_t row = static_cast<int64_t>(y) + rows[i];
-        if (row <= rowLimit) sampleRow(s.column, src, static_cast<int32_t>(row));
-    }
-}
-
-// 2. The sparse test (SparseTest) with the cell's sample of CellNow taken:
-// stores the sample in NbOnes, NbCount, NbOr and NbSum, forms SparseVal and
-// DrawMask, and tells whether the cell is updated this generation (true) or
-// takes the passive branch (false).
-template <bool F>
-[[gnu::always_inline]] inline bool SparseTestOf(CellScan<F>& s, int32_t x, int32_t y, NbSample sample) {
-    const Program& p = s.p;
-    const auto& f = p.Fine;
-    RunState& rs = s.rs;
-
-    rs.NbOnes = sample.ones;
-    rs.NbCount = sample.ones;
-    rs.NbOr = sample.orv;
-    rs.NbSum = sample.sum;
-
-    // Variants 5 to 10 also sample the same offsets in CellPrev (only the
-    // aggregate the variant needs) and read the two centres. One switch for
-    // all ten: the common variants 1 to 4 take one jump.
-    const int32_t sel = f[307];
-    auto prevSample = [&](auto combine) {
-        for (int k = 0; k <= 8; ++k) combine(neighbour(s, s.prev(), x, y, k));
-    };
-    auto centres = [&](int32_t& cA, int32_t& cC) {
-        cA = s.now().get(x, y) & 1;
-        cC = s.prev().get(x, y) & 1;
-    };
-    // every term is at most 9 x 255 in size, so nothing here can overflow
-    switch (sel) {
-    case 1: rs.SparseVal = 1; break;
-    case 2: rs.SparseVal = sample.orv; break;
-    case 3: rs.SparseVal = sample.sum; break;
-    case 4: rs.SparseVal = sample.ones; break;
-    case 5: case 8: {
-        int32_t o = 0, cA, cC;
-        prevSample([&o](int32_t v) { o |= v; });
-        rs.PrevNbOr = o;
-        centres(cA, cC);
-        rs.SparseVal = sel == 5 ? cC | (cA - o + sample.orv) : cC | (sample.orv - cA - o);
-        break;
-    }
-    case 6: case 9: {
-        int32_t t = 0, cA, cC;
-        prevSample([&t](int32_t v) { t += v; });
-        t &= 255;
-        rs.PrevNbSum = t;
-        centres(cA, cC);
-        rs.SparseVal = sel == 6 ? cC | (cA - t + sample.sum) : cC | (sample.sum - cA - t);
-        break;
-    }
-    case 7: case 10: {
-        int32_t n = 0, cA, cC;
-        prevSample([&n](int32_t v) { n += v == 1; });
-        rs.PrevNbCount = n;
-        centres(cA, cC);
-        rs.SparseVal = sel == 7 ? cC | (cA - n + sample.ones) : cC | (sample.ones - cA - n);
-        break;
-    }
-    default: break; // SparseVal keeps its last value
-    }
-
-    const int32_t countMode = f[366];
-    if (countMode == 1) rs.NbCount = rs.NbOr;
-    else if (countMode == 2) rs.NbCount = rs.NbSum;
-
-    rs.DrawMask = (rs.SemiLoadOn & rs.chkXC) == 1 ? (s.draw().get(x, y) != 0 ? -1 : 0) : -1;
-
-    const int32_t r = modFast(rs.SparseVal, f[365]);
-    const int32_t t = wrapSub(r, wrapMul(f[376], rs.OrxBase));
-    return t >= 1 && rs.DrawMask != 0;
-}
-
-// 2. SparseTest: samples the custom neighbourhood of (x, y) and runs the
-// sparse test with it.
-template <bool F>
-inline bool SparseTest(CellScan<F>& s, int32_t x, int32_t y) {
-    return SparseTestOf(s, x, y, gatherSample(s, x, y));
-}
+// 2. The neighbour sample and the sparse test: engine/sample.h.
 
 // 12. The passive branch: only CellNext at the cell may change.
-template <bool F>
-inline void PassiveCellStep(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void PassiveCellStep(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     const RunState& rs = s.rs;
     if (const int32_t skip = f[393]; skip != 0) s.next().set(x, y, skip);
@@ -655,8 +481,8 @@ inline void PassiveCellStep(CellScan<F>& s, int32_t x, int32_t y) {
 
 // 4. MorphOffset, MorphIndex, MorphGate and SparseMask, for an updated cell.
 // A selection value that runs nothing leaves its value as it was.
-template <bool F>
-inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void MorphSelects(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
     RunState& rs = s.rs;
     const int32_t zoom = f[295];
@@ -693,8 +519,8 @@ inline void MorphSelects(CellScan<F>& s, int32_t x, int32_t y) {
 // the memory bitmap when the draw gate opens and again by the repeat rule.
 // The palette and ColMinOff are read at every pixel: the colour keys change
 // them during a run.
-template <bool F>
-inline void PixelColour(CellScan<F>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void PixelColour(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const Program& p = s.p;
     const auto& f = p.Fine;
     RunState& rs = s.rs;

@@ -3,8 +3,7 @@
 // the MIDI counters, CvonFactor, the next-state writers, FreakSpread, the
 // frame edge on CellNow, and the zone steps with the moving zones.
 //
-// Included by engine/cell.h, which defines CellScan and runs the phases in
-// their order. All cell formulas use the program's 32-bit arithmetic: sums and
+// engine/cell.h runs these phases in their order. All cell formulas use the program's 32-bit arithmetic: sums and
 // products wrap, \ and Mod raise on a zero divisor. Where a formula has
 // more than one remainder or quotient they are taken in the order the
 // formula is written, so that the error a run ends with does not depend on
@@ -13,16 +12,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/cell_scan.h"
+#include "engine/hit_test.h"
 #include "engine/lean_plan.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
+#include "engine/scan_plan.h"
 #include "platform/arith.h"
 #include "program/program.h"
 
 namespace cx {
-
-template <bool Fast>
-struct CellScan;
 
 namespace rules {
 
@@ -94,11 +93,12 @@ inline int32_t weightAt(const Program& p, const RulesFrame& fr, int32_t s) {
 struct NbHash {
     const Program& p;
     const RulesFrame& fr;
+    const ScanPlan& pl;
     const int32_t* F;
     RunState& rs;
     PipeCell& c;
     int32_t cellWeight;
-    int32_t fixedWeight; // the weight of every hit where the row is fixed (weightFixed)
+    int32_t fixedWeight; // the weight of every hit where the row is fixed (ScanPlan::weightFixed)
 
     int32_t X() const { return mul(F[30], c.val) ^ F[378]; }
     int32_t C() const { return mul(F[31], c.counter); }
@@ -121,22 +121,23 @@ struct NbHash {
     // V(h) of a hash value, which lies within the hash divisor: the quotient
     // and the remainder that this range decides are taken as decided.
     int32_t hashedV(int32_t h) const {
-        const int32_t q = fr.hashQuotZero ? 0 : fr.hitQuotDiv.div(h);
-        const int32_t r = fr.hashRemZero ? 0 : fr.hashRemSelf ? h : fr.hitRemMod.mod(h);
+        const int32_t q = pl.hashQuotZero ? 0 : fr.hitQuotDiv.div(h);
+        const int32_t r = pl.hashRemZero ? 0 : pl.hashRemSelf ? h : fr.hitRemMod.mod(h);
         return add(mul(F[360], c.counter), h, q, r);
     }
     void advance() { c.counter = add(c.counter, F[14], cellWeight); }
 
-    // The hit test value of a neighbour value b (0..255).
+    // The hit test's remainder for a neighbour value b (0..255), as the
+    // rule is written (engine/hit_test.h).
     int32_t test(int32_t b) const {
-        const int32_t bm = fr.hitValueRemOn ? fr.hitValueRem[b] : fr.hitValueMod.mod(b);
-        return c.nbTestMod->mod(wrapAbs(add((b & rs.OrxVal17) ^ c.nbTestXor, c.nbTestOffset, bm)));
+        const int32_t bm = pl.hitValueTable ? fr.hitValueRem[b] : fr.hitValueMod.mod(b);
+        return hits::remainder(hits::moving(b, rs.OrxVal17, c.nbTestXor, bm), c.nbTestOffset, *c.nbTestMod);
     }
     bool hitValue(int32_t r) const { return r == (rs.OrxVal68 ^ 1); }
 
     // w of an ordinary hit: one lookup, or three chained ones.
     int32_t ordinaryWeight(bool chained) const {
-        if (fr.weightFixed) return fixedWeight;
+        if (pl.weightFixed) return fixedWeight;
         const int32_t cc = C(), m = M(), xx = X();
         const int32_t s = add(cc, m, xx, c.ifWeight);
         if (!chained) return L(s);
@@ -146,7 +147,7 @@ struct NbHash {
     }
     // w of a centre hit: the term M enters only the first two chained lookups.
     int32_t centreWeight(bool chained) const {
-        if (fr.weightFixed) return fixedWeight;
+        if (pl.weightFixed) return fixedWeight;
         if (!chained) {
             const int32_t cc = C(), xx = X();
             return L(add(cc, xx, c.ifWeight));
@@ -168,7 +169,7 @@ struct NbHash {
     }
 
     // The number of ordinary neighbours that hit, in a generation in which
-    // no hit test can raise (hitsCounted); onByte(i) is the byte of the i-th
+    // no hit test can raise (ScanPlan::hitsCounted); onByte(i) is the byte of the i-th
     // neighbour whose flag is on. The tests read neither the value nor the
     // counter, so all of them can run before the first hash; counted without
     // a branch, as hits fall on the neighbours at random.
@@ -176,34 +177,24 @@ struct NbHash {
     [[gnu::always_inline]] int countHits(OnByte onByte) const {
         const ConstDiv& d = *c.nbTestMod;
         const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
-        const int count = fr.nbOnCount;
-        int n = 0;
-        // (b And mask) lies in 0..255 for every byte b, and b Mod HitValueMod
-        // in 0..b: with x and the offset not negative and far enough below
-        // the largest value, every test value is a sum of positive terms
-        // below 2^31, its own absolute value, and its remainder needs no sign
-        if (x >= 0 && offset >= 0 && static_cast<int64_t>(x) + offset <= INT32_MAX - 510) {
+        if (hits::unsignedSums(x, offset)) {
             // a remainder here is never negative, so a negative target never hits
             const uint32_t ut = static_cast<uint32_t>(target), um = static_cast<uint32_t>(mask),
                            ux = static_cast<uint32_t>(x), uo = static_cast<uint32_t>(offset);
-            auto hit = [&](int i) {
+            return hits::count(fr.nbOnCount, [&](int i) {
                 const uint32_t b = onByte(i);
-                return d.remainderOf(((b & um) ^ ux) + uo + static_cast<uint32_t>(fr.hitValueRem[b])) == ut;
-            };
-            if (count == 8) {
-#pragma GCC unroll 8
-                for (int i = 0; i < 8; ++i) n += hit(i);
-            } else {
-                for (int i = 0; i < count; ++i) n += hit(i);
-            }
-            return n;
+                return hits::unsignedRemainder(b, um, ux, static_cast<uint32_t>(fr.hitValueRem[b]), uo, d) == ut;
+            });
         }
-        auto value = [&](int32_t b) { return wrapAbs(add((b & mask) ^ x, offset, fr.hitValueRem[b])); };
-        for (int i = 0; i < count; ++i) n += d.modNoCheck(value(onByte(i))) == target;
+        int n = 0;
+        for (int i = 0; i < fr.nbOnCount; ++i) {
+            const int32_t b = static_cast<int32_t>(onByte(i));
+            n += hits::remainderNoCheck(hits::moving(b, mask, x, fr.hitValueRem[b]), offset, d) == target;
+        }
         return n;
     }
 
-    // n ordinary hits in a generation of the folded form (hashFolded): each
+    // n ordinary hits in a generation of the folded form (ScanPlan::hashFolded): each
     // sets the value to (value + k) Mod m, k the score plus the fixed weight,
     // m the positive hash divisor, and advances the counter. After the first
     // hit the value lies in (-m, m). Where adding k cannot wrap, a value that
@@ -255,7 +246,7 @@ struct NbHash {
         }
         const int32_t nt = rs.chkNT;
         if (nt == 1) {
-            const int32_t w = fr.weightFixed ? fixedWeight : L(add(C(), X(), c.ifWeight));
+            const int32_t w = pl.weightFixed ? fixedWeight : L(add(C(), X(), c.ifWeight));
             int32_t r;
             if (!visitB) {
                 const int32_t d = p.DissTab[imod(wrapAbs(c.val), 8)];
@@ -295,352 +286,424 @@ inline int32_t cwTerm(const Program& p, const int32_t* F, bool viaCW1, int32_t i
 // 5. The rule pipeline, steps 1 to 16: the raw new value RuleVal of an
 // updated cell, with the first write of CellNext in the Xtra step. Lean: the
 // lean form (engine/lean_plan.h), without the optional terms, which are off.
-template <bool Fst, bool Lean = false>
-inline void RulePipeline(CellScan<Fst>& s, int32_t x, int32_t y) {
-    using namespace rules;
-    RunState& rs = s.rs;
-    const Program& p = s.p;
-    const RulesFrame& fr = s.rules;
-    [[maybe_unused]] const LeanPlan& lp = s.lean;
-    const int32_t* F = p.Fine.data();
+// One step a function, in the order RulePipeline runs them; the cell's
+// values pass from step to step in c.
+namespace rules {
+
+template <bool Unchecked, bool Lean>
+struct Pipeline {
+    CellScan<Unchecked>& s;
+    const int32_t x, y;
+    RunState& rs;
+    const Program& p;
+    const RulesFrame& fr;
+    const ScanPlan& pl;
+    const LeanPlan& lp;
+    const int32_t* F;
     // the neighbours; unchecked, from the address of the cell's own byte,
     // taken once
     const PlaneByte* centreByte = nullptr;
-    if constexpr (Fst) centreByte = s.now().cell(x, y);
-    auto nb = [&](int k) -> int32_t {
-        if constexpr (Fst) return static_cast<uint8_t>(centreByte[s.nbStep[k]]);
-        else return neighbour(s, s.now(), x, y, k);
-    };
-
     PipeCell c{};
-    c.val = rs.RuleVal;
+    int32_t rv0 = 0;  // RuleVal0, from step 11 on
+    int32_t junk = 0; // JunkValue, from step 15 on
 
-    // ---- step 1: inputs, OrxSum, parity, counter, cell weight
+    Pipeline(CellScan<Unchecked>& scan, int32_t atX, int32_t atY)
+        : s(scan), x(atX), y(atY), rs(scan.rs), p(scan.p), fr(scan.rules), pl(scan.plan), lp(scan.plan.lean),
+          F(scan.p.Fine.data()) {
+        if constexpr (Unchecked) centreByte = s.now().cell(x, y);
+        c.val = rs.RuleVal;
+    }
+
+    // An optional term (PipeTerm) runs where the plan has it on; the lean
+    // form runs only where none is on, and is compiled without them.
+    bool on(PipeTerm t) const {
+        if constexpr (Lean) return false;
+        else return pl.terms.has(t);
+    }
+    int32_t nb(int k) const {
+        if constexpr (Unchecked) return static_cast<uint8_t>(centreByte[s.nbStep[k]]);
+        else return neighbour(s, s.now(), x, y, k);
+    }
+
+    // Step 1: inputs, OrxSum, parity, counter, cell weight
     // (the lean form takes OrxSum only where a rule value takes it)
-    if (!Lean || lp.orxSumUsed) c.orxSum = orxSumOf(rs);
-    c.cD = s.prev2().get(x, y);
-    c.cC = s.prev().get(x, y);
-    c.cA = s.now().get(x, y);
-    c.parityHit = (c.cD ^ c.cC ^ c.cA) == F[349] ? 1 : 0;
-    c.counter = rs.RuleCounter;
-    if (F[231] == 0) c.counter = 0;
-    else if (F[231] == 1) c.counter = modBillion(c.counter);
-    else c.counter = fr.counterMod.mod(c.counter);
-    if (F[113] != 0) rs.CellWeight = mul(F[113], c.cA);
-
-    // ---- step 2: the score starts from the BOTH term
-    c.score = 0;
-    c.ifWeight = 0;
-    if (!Lean && F[412] != 0) {
-        int32_t bothCount = 0, bothSum = 0;
-        for (int k = 0; k <= 8; ++k) {
-            const int32_t n = nb(k);
-            if (n == 1 && p.BothCountGreen[k] == 1) ++bothCount;
-            bothSum = add(bothSum, mul(p.BothSumGreen[k], n));
-        }
-        const int32_t sumPart = imod(add(bothSum, F[417]), F[414]);
-        const int32_t countPart = add(absMod(add(F[416], bothCount), F[415]), mul(mul(F[413], bothCount), bothCount));
-        c.score = mul(mul(sumPart, countPart), F[412]);
+    [[gnu::always_inline]] void inputs() {
+        if (!Lean || lp.orxSumUsed) c.orxSum = orxSumOf(rs);
+        c.cD = s.prev2().get(x, y);
+        c.cC = s.prev().get(x, y);
+        c.cA = s.now().get(x, y);
+        c.parityHit = (c.cD ^ c.cC ^ c.cA) == F[349] ? 1 : 0;
+        c.counter = rs.RuleCounter;
+        if (F[231] == 0) c.counter = 0;
+        else if (F[231] == 1) c.counter = modBillion(c.counter);
+        else c.counter = fr.counterMod.mod(c.counter);
+        if (F[113] != 0) rs.CellWeight = mul(F[113], c.cA);
     }
 
-    // ---- step 3: the BM count
-    if (!Lean && rs.chkBM == 1) {
-        int32_t n = 0;
-        for (int k = 0; k <= 8; ++k)
-            if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
-        rs.BMCount = fr.bmMod.mod(n);
-    }
-
-    // ---- step 4: the WEIGHT-2 term and the small terms
-    if (!Lean && rs.chkW2P != 0) {
-        const int32_t j =
-            fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
-        c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
-    }
-    if (!Lean && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
-
-    // ---- step 5: RuleMix, the Simple test, the score's reduction, WeightScale
-    if (Lean && lp.mixFixed)
-        c.ruleMix = lp.mix;
-    else
-        c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
-                        mul(F[167], rs.OrxVal226));
-    c.simpleHit = fr.Simple.hitsByte(static_cast<uint8_t>(c.cA));
-    if (Lean && lp.mixFixed && !lp.simpleMix.raises) {
-        // without a branch: the hits fall on the cells at random
-        const int32_t term = add(lp.simpleMix.value, add(F[346], 1));
-        c.val = add(c.val, c.simpleHit ? term : 0);
-    } else if (c.simpleHit) {
-        c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
-    }
-    // (the lean form's score may be the same at every cell: LeanPlan)
-    if (!(Lean && lp.scoreFixed)) c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
-    c.weightScale = add(mul(F[65], c.cA), F[219]);
-
-    // ---- step 6: the CW weights
-    if (!Lean && rs.CWWeightCount > 0) {
-        const int32_t base = add(add(mul(F[305], rs.NbCount), mul(F[350], c.parityHit), F[355]),
-                                 mul(F[369], c.orxSum), mul(F[355], c.simpleHit));
-        const int32_t scale = add(mul(F[66], c.cA), F[67]);
-        rs.CwBase = base;
-        rs.CwScale = scale;
-        const int32_t residue = ((c.cD + c.cC + c.cA) & 255) % 9;
-        if (rs.chkWMore != 0) {
-            const int32_t sq = (c.cA * c.cA) & 255, cube = (c.cA * c.cA * c.cA) & 255;
-            if (fr.CW1.hits(residue)) {
-                const int32_t i1 = absMod(add(sq, base, fr.cwMixMod222.mod(c.ruleMix)), 8);
-                const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
-                const int32_t i2 = absMod(add(cube, base, p.CWeightTab[i1], m2), 8);
-                c.score = add(c.score, cwTerm(p, F, true, i2, scale));
+    // Step 2: the score starts from the BOTH term
+    [[gnu::always_inline]] void bothTerm() {
+        c.score = 0;
+        c.ifWeight = 0;
+        if (on(PipeTerm::Both)) {
+            int32_t bothCount = 0, bothSum = 0;
+            for (int k = 0; k <= 8; ++k) {
+                const int32_t n = nb(k);
+                if (n == 1 && p.BothCountGreen[k] == 1) ++bothCount;
+                bothSum = add(bothSum, mul(p.BothSumGreen[k], n));
             }
-            if (fr.CW.hits(residue)) {
-                const int32_t i1 = absMod(add(sq, base, fr.cwMixMod216.mod(c.ruleMix)), 8);
-                const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
-                const int32_t i2 = absMod(add(cube, base, p.CCWeightTab[i1], m2), 8);
-                c.score = add(c.score, cwTerm(p, F, false, i2, scale));
-            }
-        } else {
-            if (fr.CW1.hits(residue)) {
-                const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
-                c.score = add(c.score, cwTerm(p, F, true, i, scale));
-            }
-            if (fr.CW.hits(residue)) {
-                const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.cA, c.score), 8);
-                c.score = add(c.score, cwTerm(p, F, false, i, scale));
-            }
+            const int32_t sumPart = imod(add(bothSum, F[417]), F[414]);
+            const int32_t countPart = add(absMod(add(F[416], bothCount), F[415]), mul(mul(F[413], bothCount), bothCount));
+            c.score = mul(mul(sumPart, countPart), F[412]);
         }
     }
 
-    // ---- step 7: score terms, the neighbour test values, comparisons, IfWeightSum
-    if (Lean && lp.scoreFixed) {
-        c.score = lp.score;
-    } else if (Lean && lp.mixFixed) {
-        c.score = add(c.score, mul(F[306], rs.NbCount), lp.scoreMixTerm);
-    } else {
-        const int32_t mixTerm = fr.scoreMixMod.mod(c.ruleMix);
-        c.score = add(c.score, mul(F[306], rs.NbCount), mul(mixTerm, rs.ScoreMixOn));
-    }
-    if (Lean && lp.offsetFixed) c.nbTestOffset = lp.nbTestOffset;
-    else if (Lean && lp.mixFixed) c.nbTestOffset = add(lp.hitMix, rs.OrxVal15, rs.BMCount);
-    else c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
-    c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
-    c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
-    if (!Lean && fr.scoreCmpOn) c.score = cmpTerms(F, 334, c, c.score);
-    if (!Lean && rs.WeightTabEmpty == 0 && fr.ifWeightOn) {
-        if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
-        if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
-        if (F[300] != 0) c.ifWeight = modBillion(add(mul(F[300], c.score), c.ifWeight));
-        if (F[310] != 0) c.ifWeight = add(c.ifWeight, mul(F[310], rs.NbCount));
-        if (F[368] != 0) c.ifWeight = add(c.ifWeight, mul(F[368], c.orxSum));
-        if (F[354] != 0) c.ifWeight = add(c.ifWeight, mul(F[354], c.simpleHit));
-        if (F[318] != 0) c.ifWeight = add(c.ifWeight, F[318] ^ c.cA);
-        if (F[388] != 0) c.ifWeight = add(c.ifWeight, mul(F[388], rs.NbOr));
-        if (F[389] != 0) c.ifWeight = add(c.ifWeight, mul(F[389], rs.NbSum));
-    }
-
-    // ---- step 8: the IF-WEIGHT term
-    if (!Lean && rs.chkWP != 0) {
-        const int32_t cc = mul(F[31], c.counter);
-        const int32_t m = fr.weightIdxMixMod.mod(c.ruleMix);
-        c.score = add(c.score, mul(weightAt(p, fr, add(cc, m, c.ifWeight, mul(F[30], c.val) ^ F[378])), c.weightScale));
-    }
-
-    // ---- step 9: the neighbour iteration (a grey chkWW switches it off);
-    // the lean form's is folded and visits no centre
-    auto onByte = [&](int i) -> uint32_t {
-        if constexpr (Fst) return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]);
-        else return static_cast<uint32_t>(nb(fr.nbOn[i]));
-    };
-    if constexpr (Lean) {
-        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
-        int n = 0;
-        if (lp.hitTable) {
-            const uint8_t* good = lp.hitGood[c.cA & 1];
-            const uint32_t mask = static_cast<uint32_t>(rs.OrxVal17);
-            auto hit = [&](int i) {
-                const uint32_t b = onByte(i);
-                return good[(b & mask) + lp.hitRem[b]];
-            };
-            if (fr.nbOnCount == 8) {
-#pragma GCC unroll 8
-                for (int i = 0; i < 8; ++i) n += hit(i);
-            } else {
-                for (int i = 0; i < fr.nbOnCount; ++i) n += hit(i);
-            }
-        } else {
-            n = h.countHits(onByte);
-        }
-        if (lp.stepFixed) h.foldedHits(n, lp.step);
-        else h.foldedHits(n);
-    } else if (rs.chkWW == 0 || rs.chkWW == 1) {
-        const bool chained = rs.chkWW == 1;
-        NbHash h{p, fr, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
-        if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
-        if (fr.hitsCounted) {
-            const int n = h.countHits(onByte);
-            if (fr.hashFolded) h.foldedHits(n);
-            else
-                for (int i = 0; i < n; ++i) h.ordinaryHit(chained);
-        } else {
-            for (int i = 0; i < fr.nbOnCount; ++i) {
-                const int32_t r = h.test(nb(fr.nbOn[i]));
-                if (h.hitValue(r)) h.ordinaryHit(chained);
-            }
-        }
-        if (fr.centreOn) h.centre(true, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
-    }
-
-    // ---- step 10: repeated weight lookups
-    if (!Lean && rs.CWWeightCount > 0 && rs.chkW1P == 1 && c.val != 0) {
-        const int32_t base = rs.CwBase, scale = rs.CwScale;
-        if (rs.chkWMore != 0) {
-            if (fr.CW1.hits(res9(c.val))) {
-                const int32_t i1 = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val), 8);
-                const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
-                const int32_t i2 = absMod(add(p.CWeightTab[i1], m2, base, c.val), 8);
-                c.val = add(c.val, cwTerm(p, F, true, i2, scale));
-            }
-            if (fr.CW.hits(res9(c.val))) {
-                const int32_t i1 = absMod(add(fr.cwMixMod216.mod(c.ruleMix), base, c.val), 8);
-                const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
-                const int32_t i2 = absMod(add(p.CCWeightTab[i1], m2, base, c.val), 8);
-                c.val = add(c.val, cwTerm(p, F, false, i2, scale));
-            }
-        } else {
-            if (fr.CW1.hits(res9(c.val))) {
-                const int32_t i = absMod(add(mul(c.val, c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
-                c.val = add(c.val, cwTerm(p, F, true, i, scale));
-            }
-            if (fr.CW.hits(res9(c.val))) {
-                const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val, c.score), 8);
-                c.val = add(c.val, cwTerm(p, F, false, i, scale));
-            }
+    // Step 3: the BM count
+    [[gnu::always_inline]] void bmCount() {
+        if (on(PipeTerm::BmCount)) {
+            int32_t n = 0;
+            for (int k = 0; k <= 8; ++k)
+                if (nb(k) == 1 && p.BMGreen[k] == 1) ++n;
+            rs.BMCount = fr.bmMod.mod(n);
         }
     }
 
-    // ---- step 11: comparison terms, RuleVal0, value tests
-    if (!Lean && fr.valCmpOn && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
-    const int32_t rv0 = c.val;
-    rs.RuleVal0 = rv0;
-    if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
-    if (F[363] != 0 && c.val != 0) c.val = add(c.val, F[363]);
-    c.val = fr.Simple1.hits(res9(c.val)) ? F[356] : c.val;
-    if (fr.Swt.hits(res9(c.val))) {
-        const int32_t sw = rs.OrxVal359;
-        const int32_t m = Lean && lp.mixFixed ? lp.swtMix.of(fr.swtMixMod, c.ruleMix) : fr.swtMixMod.mod(c.ruleMix);
-        int32_t prod = add(m, sw);
-        prod = mul(prod, add(c.cD ^ c.cA, sw));
-        prod = mul(prod, add(c.counter ^ c.cA, sw));
-        prod = mul(prod, add(c.cC ^ c.cA, sw));
-        prod = mul(prod, add(c.val ^ c.cA, sw));
-        prod = mul(prod, add(c.cD ^ c.cC, sw));
-        c.val = fr.swtMod.mod(wrapAbs(add(prod, c.val)));
-    }
-
-    // ---- step 12: the small terms again, the second Simple test, scaling
-    if (!Lean && rs.chkFineS != 0 && fr.smallTermsOn) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
-    if (!Lean && rs.chkSimpleD == 1 && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
-    c.val = add(c.val, mul(F[353], c.simpleHit));
-    if (F[319] != 1) c.val = modBillion(mul(F[319], c.val));
-
-    // ---- step 13: the AND mix, the cell term, the wild lookup
-    if (!Lean && rs.AndMixOn == 1) {
-        const int32_t r0 = c.val;
-        const int32_t r1 = modBillion(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])));
-        const int32_t r2 =
-            modBillion(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])));
-        const int32_t r3 = modBillion(
-            add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])));
-        c.val = r3;
-    }
-    if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
-    if (!Lean && rs.chkWild == 1 && rv0 != 0) {
-        const int32_t a = mul(F[30], c.val) ^ F[378];
-        const int32_t b = mul(F[31], c.counter);
-        if (rs.chkWW == 0) {
-            c.val = add(c.val, mul(weightAt(p, fr, add(a, c.ifWeight, b)), c.weightScale));
-        } else if (rs.chkWW == 1) {
-            const int32_t w1 = mul(weightAt(p, fr, add(a, b, c.ifWeight)), c.weightScale);
-            c.val = add(c.val, mul(weightAt(p, fr, add(add(w1, b), a, c.ifWeight, c.val)), c.weightScale));
+    // Step 4: the WEIGHT-2 term and the small terms
+    [[gnu::always_inline]] void weight2AndSmallTerms() {
+        if (on(PipeTerm::Weight2)) {
+            const int32_t j =
+                fr.rndMod.mod(wrapAbs(add(mul(F[223], c.cD), mul(F[351], c.cC), F[379] ^ c.cA, mul(F[291], rs.NbCount))));
+            c.score = add(c.score, mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289])) ^ c.cA);
         }
+        if (on(PipeTerm::SmallTerms)) smallTerms(F, c, rs.ZoneVal, rs.RuleVal0, c.score, c.val);
     }
 
-    // ---- step 14: the random-weight term, the zero fill, SinStep
-    if (!Lean && rs.Label17Style == 1) {
-        const int32_t m = fr.rndMixMod.mod(c.ruleMix);
-        const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
-        const int32_t j = fr.rndMod.mod(wrapAbs(sum));
-        const int32_t w = mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289]));
-        c.val = add(c.val, w & c.val);
-    }
-    if ((F[220] != 0 || F[230] != 0) && c.val == 0) c.val = add(mul(c.cA & 1, F[230]), mul(F[220], c.cA));
-    if (!Lean && F[126] != 0 && fr.Sin.hits(res9(rv0))) {
-        const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
-        const int32_t iv = toInt32(v);
-        const int32_t q = idiv(iv, F[89]);
-        c.val = modBillion(imod(add(q, c.val), F[91]));
-    }
-
-    // ---- step 15: JunkStep and the final combination
-    int32_t junk = 0;
-    if (!Lean && rs.chkJunkOn == 1 && rv0 != 0) {
-        const int32_t r = res9(rv0);
-        if (!fr.Junk.hits(r)) {
-            junk = F[362];
-        } else {
-            int32_t set = -1;
-            const int32_t sel = F[287];
-            if (sel < 9) {
-                const int32_t j = sub(r, sel);
-                if (j >= 0 && j <= 8) set = j;
-            } else {
-                const int32_t j = absMod(rv0, sub(18, sel));
-                if (j >= 0 && j <= 8) set = j;
-            }
-            if (set >= 0) {
-                const int32_t lm = imod(rv0, F[273 + set]);
-                const int32_t l = add(add(mul(lm, F[246 + set]), mul(c.cA & 1, F[237 + set])),
-                                      mul(F[264 + set], c.counter), mul(F[370], c.orxSum), mul(F[255 + set], c.cA));
-                const int32_t q = absMod(l, add(F[282], c.cA));
-                const int32_t zm = fr.zoneMixMod.mod(c.ruleMix);
-                junk = imod(add(add(rs.OrxVal283 & c.cA, zm), rs.OrxVal285, q, c.cA), F[286]);
-            }
-        }
-        if (junk != 0) junk ^= F[372];
-    }
-    {
-        const int32_t v = c.val;
-        const int32_t first = fr.finalMod.modSmall(add(mul(F[210], junk), v, F[176] & v));
-        const int32_t q = fr.finalQuotDiv.divSmall(v);
-        const int32_t r = fr.finalRemZero ? 0 : fr.finalRemMod.mod(v);
-        c.val = add(first, q, r);
-    }
-
-    // ---- step 16: XtraStep, the first write of CellNext
-    if (F[92] != 0 && fr.Xtra.hits(res9(rv0))) {
-        if (imod(c.val, add(F[146], 1)) != 0)
-            c.val = modBillion(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]));
+    // Step 5: RuleMix, the Simple test, the score's reduction, WeightScale
+    [[gnu::always_inline]] void mixAndScore() {
+        if (Lean && lp.mixFixed)
+            c.ruleMix = lp.mix;
         else
-            c.val = imod(F[382] ^ c.val, add(F[24], F[92]));
-        const int32_t q = idiv(c.val, F[115]);
-        s.next().set(x, y, absMod(q, add(c.cA, F[172])));
+            c.ruleMix = add(mul(F[367], c.orxSum), mul(F[168], rs.OrxVal227), mul(F[166], rs.OrxVal229),
+                            mul(F[167], rs.OrxVal226));
+        c.simpleHit = fr.Simple.hitsByte(static_cast<uint8_t>(c.cA));
+        if (Lean && lp.mixFixed && !lp.simpleMix.raises) {
+            // without a branch: the hits fall on the cells at random
+            const int32_t term = add(lp.simpleMix.value, add(F[346], 1));
+            c.val = add(c.val, c.simpleHit ? term : 0);
+        } else if (c.simpleHit) {
+            c.val = add(c.val, fr.simpleMixMod.mod(c.ruleMix), add(F[346], 1));
+        }
+        // (the lean form's score may be the same at every cell: LeanPlan)
+        if (!(Lean && lp.scoreFixed)) c.score = modBillion(add(F[8], mul(F[111], c.orxSum), c.score));
+        c.weightScale = add(mul(F[65], c.cA), F[219]);
     }
 
-    rs.RuleVal = c.val;
-    rs.RuleCounter = c.counter;
-    rs.RuleMix = c.ruleMix;
-    if (!Lean || lp.orxSumUsed) rs.OrxSum = c.orxSum;
-    rs.ParityHit = c.parityHit;
-    rs.RuleScore = c.score;
-    rs.IfWeightSum = c.ifWeight;
-    rs.SimpleHit = c.simpleHit;
-    rs.WeightScale = c.weightScale;
-    rs.JunkValue = junk;
+    // Step 6: the CW weights
+    [[gnu::always_inline]] void cwWeights() {
+        if (on(PipeTerm::CwWeights)) {
+            const int32_t base = add(add(mul(F[305], rs.NbCount), mul(F[350], c.parityHit), F[355]),
+                                     mul(F[369], c.orxSum), mul(F[355], c.simpleHit));
+            const int32_t scale = add(mul(F[66], c.cA), F[67]);
+            rs.CwBase = base;
+            rs.CwScale = scale;
+            const int32_t residue = ((c.cD + c.cC + c.cA) & 255) % 9;
+            if (rs.chkWMore != 0) {
+                const int32_t sq = (c.cA * c.cA) & 255, cube = (c.cA * c.cA * c.cA) & 255;
+                if (fr.CW1.hits(residue)) {
+                    const int32_t i1 = absMod(add(sq, base, fr.cwMixMod222.mod(c.ruleMix)), 8);
+                    const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
+                    const int32_t i2 = absMod(add(cube, base, p.CWeightTab[i1], m2), 8);
+                    c.score = add(c.score, cwTerm(p, F, true, i2, scale));
+                }
+                if (fr.CW.hits(residue)) {
+                    const int32_t i1 = absMod(add(sq, base, fr.cwMixMod216.mod(c.ruleMix)), 8);
+                    const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
+                    const int32_t i2 = absMod(add(cube, base, p.CCWeightTab[i1], m2), 8);
+                    c.score = add(c.score, cwTerm(p, F, false, i2, scale));
+                }
+            } else {
+                if (fr.CW1.hits(residue)) {
+                    const int32_t i = absMod(add(mul(add(c.cA, 1), c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
+                    c.score = add(c.score, cwTerm(p, F, true, i, scale));
+                }
+                if (fr.CW.hits(residue)) {
+                    const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.cA, c.score), 8);
+                    c.score = add(c.score, cwTerm(p, F, false, i, scale));
+                }
+            }
+        }
+    }
+
+    // Step 7: score terms, the neighbour test values, comparisons, IfWeightSum
+    [[gnu::always_inline]] void scoreTerms() {
+        if (Lean && lp.scoreFixed) {
+            c.score = lp.score;
+        } else if (Lean && lp.mixFixed) {
+            c.score = add(c.score, mul(F[306], rs.NbCount), lp.scoreMixTerm);
+        } else {
+            const int32_t mixTerm = fr.scoreMixMod.mod(c.ruleMix);
+            c.score = add(c.score, mul(F[306], rs.NbCount), mul(mixTerm, rs.ScoreMixOn));
+        }
+        if (Lean && lp.offsetFixed) c.nbTestOffset = lp.nbTestOffset;
+        else if (Lean && lp.mixFixed) c.nbTestOffset = add(lp.hitMix, rs.OrxVal15, rs.BMCount);
+        else c.nbTestOffset = add(fr.hitMixMod.mod(c.ruleMix), rs.OrxVal15, rs.BMCount);
+        c.nbTestXor = mul(rs.chkOrxC, rs.OrxVal17);
+        c.nbTestMod = (c.cA & 1) ? &fr.nbTestModOdd : &fr.nbTestModEven;
+        if (on(PipeTerm::ScoreCmp)) c.score = cmpTerms(F, 334, c, c.score);
+        if (on(PipeTerm::IfWeightSum)) {
+            if (F[73] != 0) c.ifWeight = mul(F[73], c.cA);
+            if (F[348] != 0) c.ifWeight = add(c.ifWeight, mul(F[348], c.parityHit));
+            if (F[300] != 0) c.ifWeight = modBillion(add(mul(F[300], c.score), c.ifWeight));
+            if (F[310] != 0) c.ifWeight = add(c.ifWeight, mul(F[310], rs.NbCount));
+            if (F[368] != 0) c.ifWeight = add(c.ifWeight, mul(F[368], c.orxSum));
+            if (F[354] != 0) c.ifWeight = add(c.ifWeight, mul(F[354], c.simpleHit));
+            if (F[318] != 0) c.ifWeight = add(c.ifWeight, F[318] ^ c.cA);
+            if (F[388] != 0) c.ifWeight = add(c.ifWeight, mul(F[388], rs.NbOr));
+            if (F[389] != 0) c.ifWeight = add(c.ifWeight, mul(F[389], rs.NbSum));
+        }
+    }
+
+    // Step 8: the IF-WEIGHT term
+    [[gnu::always_inline]] void ifWeightTerm() {
+        if (on(PipeTerm::IfWeight)) {
+            const int32_t cc = mul(F[31], c.counter);
+            const int32_t m = fr.weightIdxMixMod.mod(c.ruleMix);
+            c.score = add(c.score, mul(weightAt(p, fr, add(cc, m, c.ifWeight, mul(F[30], c.val) ^ F[378])), c.weightScale));
+        }
+    }
+
+    // Step 9: the neighbour iteration (a grey chkWW switches it off);
+    // the lean form's is folded and visits no centre
+    [[gnu::always_inline]] void neighbourIteration() {
+        auto onByte = [&](int i) -> uint32_t {
+            if constexpr (Unchecked) return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]);
+            else return static_cast<uint32_t>(nb(fr.nbOn[i]));
+        };
+        if constexpr (Lean) {
+            NbHash h{p, fr, pl, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
+            int n = 0;
+            if (lp.hitTable) {
+                const uint8_t* good = lp.hitGood[c.cA & 1];
+                const int32_t mask = rs.OrxVal17;
+                n = hits::count(fr.nbOnCount, [&](int i) {
+                    const uint32_t b = onByte(i);
+                    return good[hits::moving(static_cast<int32_t>(b), mask, 0, lp.hitRem[b])];
+                });
+            } else {
+                n = h.countHits(onByte);
+            }
+            if (lp.stepFixed) h.foldedHits(n, lp.step);
+            else h.foldedHits(n);
+        } else if (rs.chkWW == 0 || rs.chkWW == 1) {
+            const bool chained = rs.chkWW == 1;
+            NbHash h{p, fr, pl, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
+            if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
+            if (pl.hitsCounted) {
+                const int n = h.countHits(onByte);
+                if (pl.hashFolded) h.foldedHits(n);
+                else
+                    for (int i = 0; i < n; ++i) h.ordinaryHit(chained);
+            } else {
+                for (int i = 0; i < fr.nbOnCount; ++i) {
+                    const int32_t r = h.test(nb(fr.nbOn[i]));
+                    if (h.hitValue(r)) h.ordinaryHit(chained);
+                }
+            }
+            if (fr.centreOn) h.centre(true, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
+        }
+    }
+
+    // Step 10: repeated weight lookups
+    [[gnu::always_inline]] void repeatedLookups() {
+        if (on(PipeTerm::CwRepeat) && c.val != 0) {
+            const int32_t base = rs.CwBase, scale = rs.CwScale;
+            if (rs.chkWMore != 0) {
+                if (fr.CW1.hits(res9(c.val))) {
+                    const int32_t i1 = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val), 8);
+                    const int32_t m2 = fr.cwMixMod216.mod(c.ruleMix);
+                    const int32_t i2 = absMod(add(p.CWeightTab[i1], m2, base, c.val), 8);
+                    c.val = add(c.val, cwTerm(p, F, true, i2, scale));
+                }
+                if (fr.CW.hits(res9(c.val))) {
+                    const int32_t i1 = absMod(add(fr.cwMixMod216.mod(c.ruleMix), base, c.val), 8);
+                    const int32_t m2 = fr.cwMixMod222.mod(c.ruleMix);
+                    const int32_t i2 = absMod(add(p.CCWeightTab[i1], m2, base, c.val), 8);
+                    c.val = add(c.val, cwTerm(p, F, false, i2, scale));
+                }
+            } else {
+                if (fr.CW1.hits(res9(c.val))) {
+                    const int32_t i = absMod(add(mul(c.val, c.score), base, fr.cwMixMod216.mod(c.ruleMix)), 8);
+                    c.val = add(c.val, cwTerm(p, F, true, i, scale));
+                }
+                if (fr.CW.hits(res9(c.val))) {
+                    const int32_t i = absMod(add(fr.cwMixMod222.mod(c.ruleMix), base, c.val, c.score), 8);
+                    c.val = add(c.val, cwTerm(p, F, false, i, scale));
+                }
+            }
+        }
+    }
+
+    // Step 11: comparison terms, RuleVal0, value tests
+    [[gnu::always_inline]] void valueTests() {
+        if (on(PipeTerm::ValueCmp) && c.val != 0) c.val = cmpTerms(F, 340, c, c.val);
+        rv0 = c.val;
+        rs.RuleVal0 = rv0;
+        if (F[361] != 0) c.val = modBillion(add(mul(F[361], c.counter), c.val));
+        if (F[363] != 0 && c.val != 0) c.val = add(c.val, F[363]);
+        c.val = fr.Simple1.hits(res9(c.val)) ? F[356] : c.val;
+        if (fr.Swt.hits(res9(c.val))) {
+            const int32_t sw = rs.OrxVal359;
+            const int32_t m = Lean && lp.mixFixed ? lp.swtMix.of(fr.swtMixMod, c.ruleMix) : fr.swtMixMod.mod(c.ruleMix);
+            int32_t prod = add(m, sw);
+            prod = mul(prod, add(c.cD ^ c.cA, sw));
+            prod = mul(prod, add(c.counter ^ c.cA, sw));
+            prod = mul(prod, add(c.cC ^ c.cA, sw));
+            prod = mul(prod, add(c.val ^ c.cA, sw));
+            prod = mul(prod, add(c.cD ^ c.cC, sw));
+            c.val = fr.swtMod.mod(wrapAbs(add(prod, c.val)));
+        }
+    }
+
+    // Step 12: the small terms again, the second Simple test, scaling
+    [[gnu::always_inline]] void scaling() {
+        if (on(PipeTerm::SmallAgain)) smallTerms(F, c, rs.ZoneVal, rv0, c.val, c.val);
+        if (on(PipeTerm::SimpleAgain) && fr.Simple.hits(res9(c.val))) c.val = add(c.val, F[346], 1);
+        c.val = add(c.val, mul(F[353], c.simpleHit));
+        if (F[319] != 1) c.val = modBillion(mul(F[319], c.val));
+    }
+
+    // Step 13: the AND mix, the cell term, the wild lookup
+    [[gnu::always_inline]] void andMixAndWild() {
+        if (on(PipeTerm::AndMix)) {
+            const int32_t r0 = c.val;
+            const int32_t r1 = modBillion(add(mul(r0 & c.score, F[320]), r0, mul(c.orxSum & r0, F[321])));
+            const int32_t r2 =
+                modBillion(add(mul(c.counter & r1, F[322]), mul(c.cC & r1, F[324]), r1, mul(r1 & c.cA, F[323])));
+            const int32_t r3 = modBillion(
+                add(mul(c.cD & r2, F[325]), r2, mul(add(c.cD & r2, c.cC & r2, r2 & c.cA), F[326])));
+            c.val = r3;
+        }
+        if (F[63] != 0 && fr.valTestMod.mod(wrapAbs(c.val)) == 1) c.val = add(c.val, mul(F[63], c.cA));
+        if (on(PipeTerm::Wild) && rv0 != 0) {
+            const int32_t a = mul(F[30], c.val) ^ F[378];
+            const int32_t b = mul(F[31], c.counter);
+            if (rs.chkWW == 0) {
+                c.val = add(c.val, mul(weightAt(p, fr, add(a, c.ifWeight, b)), c.weightScale));
+            } else if (rs.chkWW == 1) {
+                const int32_t w1 = mul(weightAt(p, fr, add(a, b, c.ifWeight)), c.weightScale);
+                c.val = add(c.val, mul(weightAt(p, fr, add(add(w1, b), a, c.ifWeight, c.val)), c.weightScale));
+            }
+        }
+    }
+
+    // Step 14: the random-weight term, the zero fill, SinStep
+    [[gnu::always_inline]] void randomWeightAndSin() {
+        if (on(PipeTerm::RandomWeight)) {
+            const int32_t m = fr.rndMixMod.mod(c.ruleMix);
+            const int32_t sum = add(add(m, mul(F[351], c.parityHit)), F[379] ^ c.val, c.counter, mul(F[291], rs.NbCount));
+            const int32_t j = fr.rndMod.mod(wrapAbs(sum));
+            const int32_t w = mul(p.RndWeightTab[j], add(mul(F[299], c.cA), F[289]));
+            c.val = add(c.val, w & c.val);
+        }
+        if ((F[220] != 0 || F[230] != 0) && c.val == 0) c.val = add(mul(c.cA & 1, F[230]), mul(F[220], c.cA));
+        if (on(PipeTerm::Sin) && fr.Sin.hits(res9(rv0))) {
+            const double v = std::sin(static_cast<double>(rv0)) * static_cast<double>(F[131]) * static_cast<double>(F[126]);
+            const int32_t iv = toInt32(v);
+            const int32_t q = idiv(iv, F[89]);
+            c.val = modBillion(imod(add(q, c.val), F[91]));
+        }
+    }
+
+    // Step 15: JunkStep and the final combination
+    [[gnu::always_inline]] void junkAndFinal() {
+        junk = 0;
+        if (on(PipeTerm::Junk) && rv0 != 0) {
+            const int32_t r = res9(rv0);
+            if (!fr.Junk.hits(r)) {
+                junk = F[362];
+            } else {
+                int32_t set = -1;
+                const int32_t sel = F[287];
+                if (sel < 9) {
+                    const int32_t j = sub(r, sel);
+                    if (j >= 0 && j <= 8) set = j;
+                } else {
+                    const int32_t j = absMod(rv0, sub(18, sel));
+                    if (j >= 0 && j <= 8) set = j;
+                }
+                if (set >= 0) {
+                    const int32_t lm = imod(rv0, F[273 + set]);
+                    const int32_t l = add(add(mul(lm, F[246 + set]), mul(c.cA & 1, F[237 + set])),
+                                          mul(F[264 + set], c.counter), mul(F[370], c.orxSum), mul(F[255 + set], c.cA));
+                    const int32_t q = absMod(l, add(F[282], c.cA));
+                    const int32_t zm = fr.zoneMixMod.mod(c.ruleMix);
+                    junk = imod(add(add(rs.OrxVal283 & c.cA, zm), rs.OrxVal285, q, c.cA), F[286]);
+                }
+            }
+            if (junk != 0) junk ^= F[372];
+        }
+        {
+            const int32_t v = c.val;
+            const int32_t first = fr.finalMod.modSmall(add(mul(F[210], junk), v, F[176] & v));
+            const int32_t q = fr.finalQuotDiv.divSmall(v);
+            const int32_t r = s.plan.finalRemZero ? 0 : fr.finalRemMod.mod(v);
+            c.val = add(first, q, r);
+        }
+    }
+
+    // Step 16: XtraStep, the first write of CellNext
+    [[gnu::always_inline]] void xtraStep() {
+        if (F[92] != 0 && fr.Xtra.hits(res9(rv0))) {
+            if (imod(c.val, add(F[146], 1)) != 0)
+                c.val = modBillion(add(mul(F[382] ^ c.val, add(F[92], 2)), F[20]));
+            else
+                c.val = imod(F[382] ^ c.val, add(F[24], F[92]));
+            const int32_t q = idiv(c.val, F[115]);
+            s.next().set(x, y, absMod(q, add(c.cA, F[172])));
+        }
+    }
+
+    // The cell's values kept for the later phases and cells.
+    [[gnu::always_inline]] void store() {
+        rs.RuleVal = c.val;
+        rs.RuleCounter = c.counter;
+        rs.RuleMix = c.ruleMix;
+        if (!Lean || lp.orxSumUsed) rs.OrxSum = c.orxSum;
+        rs.ParityHit = c.parityHit;
+        rs.RuleScore = c.score;
+        rs.IfWeightSum = c.ifWeight;
+        rs.SimpleHit = c.simpleHit;
+        rs.WeightScale = c.weightScale;
+        rs.JunkValue = junk;
+    }
+};
+
+} // namespace rules
+
+template <bool Unchecked, bool Lean = false>
+inline void RulePipeline(CellScan<Unchecked>& s, int32_t x, int32_t y) {
+    rules::Pipeline<Unchecked, Lean> pipe(s, x, y);
+    pipe.inputs();
+    pipe.bothTerm();
+    pipe.bmCount();
+    pipe.weight2AndSmallTerms();
+    pipe.mixAndScore();
+    pipe.cwWeights();
+    pipe.scoreTerms();
+    pipe.ifWeightTerm();
+    pipe.neighbourIteration();
+    pipe.repeatedLookups();
+    pipe.valueTests();
+    pipe.scaling();
+    pipe.andMixAndWild();
+    pipe.randomWeightAndSin();
+    pipe.junkAndFinal();
+    pipe.xtraStep();
+    pipe.store();
 }
 
 // 6. The MIDI counters: live and dead updated cells.
-template <bool Fst>
-inline void MidiCounters(CellScan<Fst>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void MidiCounters(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     if (!rs.MidiOn) return;
     const int32_t c = s.now().get(x, y);
@@ -656,8 +719,8 @@ inline void MidiCounters(CellScan<Fst>& s, int32_t x, int32_t y) {
 }
 
 // 7. CvonFactor: the value itself, 1, or (grey chkCVON) as it was.
-template <bool Fst>
-inline void CvonFactorStep(CellScan<Fst>& s, int32_t, int32_t) {
+template <bool Unchecked>
+inline void CvonFactorStep(CellScan<Unchecked>& s, int32_t, int32_t) {
     RunState& rs = s.rs;
     if (rs.chkCVON == 0) rs.CvonFactor = rs.RuleVal;
     else if (rs.chkCVON == 1) rs.CvonFactor = 1;
@@ -686,22 +749,22 @@ namespace rules {
 // one of them raises, so that the error leaves the earlier writes in the
 // plane. The checked scan reads and writes the plane at each step: its cell
 // may lie outside, where a read gives 0 and a write is dropped.
-template <bool Fst, class Plane>
+template <bool Unchecked, class Plane>
 class HeldNext {
 public:
     HeldNext(const Plane& pl, int32_t x, int32_t y) : pl_(pl), x_(x), y_(y) {
-        if constexpr (Fst) v_ = pl.get(x, y);
+        if constexpr (Unchecked) v_ = pl.get(x, y);
     }
     int32_t get() const {
-        if constexpr (Fst) return v_;
+        if constexpr (Unchecked) return v_;
         else return pl_.get(x_, y_);
     }
     void set(int32_t v) {
-        if constexpr (Fst) v_ = static_cast<uint8_t>(v);
+        if constexpr (Unchecked) v_ = static_cast<uint8_t>(v);
         else pl_.set(x_, y_, v);
     }
     void store() const {
-        if constexpr (Fst) pl_.set(x_, y_, v_);
+        if constexpr (Unchecked) pl_.set(x_, y_, v_);
     }
 
 private:
@@ -714,16 +777,17 @@ private:
 
 // 8. The next-state writers on CellNext, in order; a later write replaces an
 // earlier one, the last two modify the value already there.
-template <bool Fst, bool Lean = false>
-inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
+template <bool Unchecked, bool Lean = false>
+inline void WriteNextState(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     using namespace rules;
     RunState& rs = s.rs;
     const Program& p = s.p;
     const RulesFrame& fr = s.rules;
+    const ScanPlan& pl = s.plan;
     // RuleMix's share by SparkMixMod, taken once where RuleMix holds still
     auto sparkMix = [&] {
         if constexpr (Lean)
-            if (s.lean.mixFixed) return s.lean.sparkMix.of(fr.sparkMixMod, rs.RuleMix);
+            if (s.plan.lean.mixFixed) return s.plan.lean.sparkMix.of(fr.sparkMixMod, rs.RuleMix);
         return fr.sparkMixMod.mod(rs.RuleMix);
     };
     const int32_t* F = p.Fine.data();
@@ -731,15 +795,15 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t residue = res9(val);
     rs.RuleResidue = residue;
     const int32_t cA = s.now().get(x, y);
-    HeldNext<Fst, decltype(s.next())> next(s.next(), x, y);
+    HeldNext<Unchecked, decltype(s.next())> next(s.next(), x, y);
     try {
         // 1. the Main write, or the MainH write
         if (fr.Cell.hits(residue)) {
             const int32_t dividend = wrapAbs(mul(rs.CvonFactor, val));
-            if (fr.mainDivSafe) {
+            if (pl.mainDivSafe) {
                 next.set(dividend % fr.mainDiv[cA]);
             } else {
-                const int32_t d = fr.mainDivFixed ? fr.mainDiv[cA]
+                const int32_t d = pl.mainDivFixed ? fr.mainDiv[cA]
                                                   : add(fr.mainMixMod.mod(wrapAbs(rs.RuleMix)),
                                                         wrapAbs(rs.OrxVal145), mul(cA, F[293]), F[69]);
                 next.set(imod(dividend, d));
@@ -752,7 +816,7 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
 
         // 2. the life rules: groups 0 survival, 1 birth, 2 rebirth, 3 death;
         // a group whose test can neither hit nor raise is passed over
-        if (rs.LifeRulesOn && fr.lifeAny) {
+        if (rs.LifeRulesOn && pl.lifeAny) {
             static constexpr int kLifeXor[4] = {374, 375, 380, 391};
             const RuleSet* const* sets = fr.lifeSet;
             auto write = [&](int g, int32_t mixIndex) {
@@ -763,21 +827,21 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
                 const int32_t v = absMod(rs.OrxVal61 ^ lifeSwitch ^ val, 13);
                 if (v >= 1 && v <= 12) {
                     const int g = (v - 1) % 4;
-                    if (fr.lifeTest[g] && sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
+                    if (pl.lifeTest[g] && sets[g]->hits(fr.lifeMod[g].mod(wrapAbs(F[kLifeXor[g]] ^ val))))
                         write(g, fr.mixIndexMod.mod(wrapAbs(lifeSwitch ^ val)));
                 }
             } else {
                 const int32_t sel = rs.OrxVal61;
                 const int first = sel == 0 ? 1 : sel == 1 ? 0 : sel == 2 ? 2 : -1;
-                if (first >= 0 && fr.lifeTest[first] && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
+                if (first >= 0 && pl.lifeTest[first] && sets[first]->hits(fr.lifeMod[first].mod(wrapAbs(val))))
                     write(first, fr.mixIndexMod.mod(wrapAbs(val)));
-                if (fr.lifeTest[3] && sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val))))
+                if (pl.lifeTest[3] && sets[3]->hits(fr.lifeMod[3].mod(wrapAbs(val))))
                     write(3, fr.mixIndexMod.mod(wrapAbs(val)));
             }
         }
 
         // 3. Spark and Itemp2, where a residue can hit either
-        if (fr.sparkAny) {
+        if (pl.sparkAny) {
             if (rs.chkStand == 1) {
                 if (fr.Spark.hits(residue)) next.set(add(wrapAbs(F[100]), sparkMix()));
                 if (fr.Itemp2.hits(residue)) next.set(add(sparkMix(), F[94]));
@@ -824,8 +888,8 @@ inline void WriteNextState(CellScan<Fst>& s, int32_t x, int32_t y) {
 // 9. FreakSpread: for the residues of the ticked chkFreak boxes, age the
 // cell's history at once and copy one value, offset by a share of RuleMix,
 // into the cell or a neighbour of CellNow.
-template <bool Fst, bool Lean = false>
-inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
+template <bool Unchecked, bool Lean = false>
+inline void FreakSpread(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const RulesFrame& fr = s.rules;
     if (rs.FreakCount <= 0 || !fr.Freak.hits(rs.RuleResidue)) return;
@@ -838,15 +902,15 @@ inline void FreakSpread(CellScan<Fst>& s, int32_t x, int32_t y) {
     const int32_t sx = wrapAdd(x, wrapMul(mv.sdx, d)), sy = wrapAdd(y, wrapMul(mv.sdy, d));
     const int32_t src = mv.fromNext ? s.next().get(sx, sy) : s.now().get(sx, sy);
     int32_t m;
-    if (Lean && s.lean.mixFixed && !s.lean.freakMix.raises) m = s.lean.freakMix.value;
+    if (Lean && s.plan.lean.mixFixed && !s.plan.lean.freakMix.raises) m = s.plan.lean.freakMix.value;
     else m = imod(rs.RuleMix, s.p.Fine[118]);
     s.now().set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
 }
 
 // 10. The frame edge on CellNow (chkFrameReal); neighbours scanned later
 // read the new value.
-template <bool Fst>
-inline void FrameEdgeNow(CellScan<Fst>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void FrameEdgeNow(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const RulesFrame& fr = s.rules;
     if (rs.chkFrameReal != 1 || fr.frameSkip) return;
@@ -877,8 +941,8 @@ inline int32_t zoneTerm(const RulesFrame& fr, const int32_t* F, const RunState& 
 
 // 13. The tail of every cell: the copy into DrawGrid, the zone steps on
 // CellNow and CellNext, the Cell2 step and the moving zones.
-template <bool Fst>
-inline void CellTail(CellScan<Fst>& s, int32_t x, int32_t y) {
+template <bool Unchecked>
+inline void CellTail(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     using namespace rules;
     RunState& rs = s.rs;
     const int32_t* F = s.p.Fine.data();

@@ -1,9 +1,7 @@
 #include "engine/rules_frame.h"
 
 #include <array>
-#include <initializer_list>
 
-#include "engine/kernel_catalogue.h"
 #include "engine/run_state.h"
 #include "platform/arith.h"
 #include "program/program.h"
@@ -169,74 +167,14 @@ RulesFrame::RulesFrame(const Program& p, const RunState& rs) {
     morphMod = ConstDiv(F[132]);
     colourMod = ConstDiv(F[288]);
 
-    // the scan as written takes every term and no shorter form
-    if (p.PlainScan) {
-        freak = freakPattern(F[139]);
-        zoom = F[295];
-        return;
-    }
-
-    auto anyNonZero = [&F](std::initializer_list<int> params) {
-        for (int n : params)
-            if (F[n] != 0) return true;
-        return false;
-    };
-    smallTermsOn = anyNonZero({347, 352, 165, 116, 392, 294, 290}) || F[170] != 1 || F[124] != 1 || F[169] != 1;
-    scoreCmpOn = anyNonZero({334, 335, 336, 337, 338, 339});
-    valCmpOn = anyNonZero({340, 341, 342, 343, 344, 345});
-    ifWeightOn = anyNonZero({73, 348, 300, 310, 368, 354, 318, 388, 389});
-
-    hitsCounted = hitValueRemOn && !nbTestModEven.canRaise() && !nbTestModOdd.canRaise();
+    weightValue = p.WeightTab[0];
     {
-        const int32_t count = F[117];
-        bool equal = count == 1 || count == 2 || count == 4 || count == 8;
-        for (int i = 1; equal && i < count; ++i) equal = p.WeightTab[i] == p.WeightTab[0];
-        weightFixed = equal && !weightIdxMixMod.canRaise();
-        weightValue = p.WeightTab[0];
-    }
-    {
-        // a hash value h lies in (-|m|, |m|); with m = 0 the hash raises first
-        const uint32_t m = nbHashMod.magnitude();
-        const bool hashOn = m != 0;
-        hashQuotZero = hashOn && hitQuotDiv.divisor() != 0 && hitQuotDiv.magnitude() >= m;
-        hashRemZero = hashOn && hitRemMod.magnitude() == 1;
-        hashRemSelf = hashOn && hitRemMod.divisor() != 0 && hitRemMod.magnitude() >= m && !hashRemZero;
-        hashFolded = hitsCounted && weightFixed && hashQuotZero && hashRemZero && nbHashMod.divisor() > 0 &&
-                     F[11] == 1 && F[386] == 0 && rs.chkMainOff == 0 && F[360] == 0;
-    }
-
-    finalRemZero = F[214] == 1;
-
-    {
-        mainDivFixed = F[211] == 1 && rs.chkOrxx == 0 && catalogueRow(F[145]) == NoRow;
-        if (mainDivFixed) {
-            const int32_t fixedPart = wrapAdd(wrapAbs(rs.OrxVal145), F[69]);
-            mainDivSafe = true;
-            for (int32_t c = 0; c < 256; ++c) {
-                mainDiv[c] = wrapAdd(fixedPart, wrapMul(c, F[293]));
-                mainDivSafe = mainDivSafe && mainDiv[c] != 0 && mainDiv[c] != -1;
-            }
+        const int32_t fixedPart = wrapAdd(wrapAbs(rs.OrxVal145), F[69]);
+        mainDivNoRaise = true;
+        for (int32_t c = 0; c < 256; ++c) {
+            mainDiv[c] = wrapAdd(fixedPart, wrapMul(c, F[293]));
+            mainDivNoRaise = mainDivNoRaise && mainDiv[c] != 0 && mainDiv[c] != -1;
         }
-    }
-    {
-        // a remainder of a magnitude by |d| lies in (-|d|, |d|)
-        const Table<int32_t, 0, 8>* const tabs[4] = {&p.SurvivalTab, &p.BirthTab, &p.ReBirthTab, &p.DeathTab};
-        lifeAny = false;
-        for (int g = 0; g < 4; ++g) {
-            const int64_t u = lifeMod[g].magnitude();
-            bool reach = lifeMod[g].canRaise();
-            for (int32_t v : *tabs[g]) reach = reach || (v > -u && v < u);
-            lifeTest[g] = reach;
-            lifeAny = lifeAny || reach;
-        }
-    }
-    {
-        auto residueIn = [](const Table<int32_t, 0, 8>& t) {
-            for (int32_t v : t)
-                if ((v >= 0 && v <= 8) || v == -2) return true;
-            return false;
-        };
-        sparkAny = residueIn(p.SparkTab) || residueIn(p.Itemp2Tab);
     }
 
     freak = freakPattern(F[139]);

@@ -1,8 +1,10 @@
 // What the rule phases of the cell scan take once per generation: the rule
 // tables of the snapshot as hit sets, the custom neighbourhood, the frame
-// edges and the FreakSpread pattern. All of it is constant while one
-// generation is scanned (handlers run only in the yield before it), so it is
-// decided here once instead of at every cell.
+// edges, the divisors, the tables derived from them and the FreakSpread
+// pattern. All of it is constant while one generation is scanned (handlers
+// run only in the yield before it), so it is taken here once instead of at
+// every cell. The choice of forms that rests on it is the plan's
+// (engine/scan_plan.h).
 #pragma once
 #include <cstdint>
 
@@ -150,52 +152,18 @@ struct RulesFrame {
     // the pixel's: MorphMod and the palette size
     ConstDiv morphMod, colourMod;
 
-    // Groups of optional terms with at least one term on; a group that is
-    // all off is passed over with one test instead of one a term.
-    bool smallTermsOn = true; // the ten small terms
-    bool scoreCmpOn = true;   // the comparison terms of the score (334..339)
-    bool valCmpOn = true;     // and of the value (340..345)
-    bool ifWeightOn = true;   // the IfWeightSum terms
-    // b Mod HitValueMod for every cell value b (when HitValueMod is not 0)
+    // b Mod HitValueMod for every cell value b (filled when HitValueMod is
+    // not 0)
     bool hitValueRemOn = false;
     int32_t hitValueRem[256] = {};
-
-    // The neighbour iteration's shorter forms for this generation.
-    // No hit test can raise (HitValueMod is not 0, neither NbTestMod divisor
-    // is 0 or -1): the hits of a cell are counted first, then hashed.
-    bool hitsCounted = false;
-    // Every entry of the weight row the lookup can reach is weightValue
-    // (the weight count 1, 2, 4 or 8, which keeps every index inside the row)
-    // and neither the lookup nor the mix index can raise: the weight of a
-    // hit is weightValue times WeightScale, whatever the sum it looks up.
-    bool weightFixed = false;
+    // The weight of every hit where the weight row is fixed (the plan's
+    // WeightFixed): its first entry.
     int32_t weightValue = 0;
-    // The quotient and the remainder of a hash value h, which lies within
-    // the hash divisor: the quotient is 0 where the quotient's divisor is
-    // at least as large; the remainder is 0 by 1 or -1, h itself by a
-    // divisor at least as large.
-    bool hashQuotZero = false, hashRemZero = false, hashRemSelf = false;
-    // All of the above with a positive hash divisor, the value term the
-    // value itself (factor 1, mask 0), no P term and no counter term: a hit
-    // sets the value to (value + score + weight) Mod the hash divisor.
-    bool hashFolded = false;
-
-    // The final combination's remainder is by 1: always 0.
-    bool finalRemZero = false;
-
-    // The Main write's divisor by cell value, where its other parts are
-    // fixed for the generation (mainDivFixed): RuleMix's share is taken by 1
-    // (0, and it cannot raise) and no kernel slot writes OrxVal145.
-    bool mainDivFixed = false;
+    // The Main write's divisor by cell value where its other parts are
+    // fixed for the generation (the plan's MainDivTable), and whether no
+    // entry is 0 or -1 (the remainder cannot raise).
     int32_t mainDiv[256] = {};
-    bool mainDivSafe = false; // and no entry is 0 or -1: the remainder cannot raise
-    // The life groups (survival, birth, rebirth, death) whose test can hit
-    // or raise: the divisor can raise, or an entry lies within its range.
-    bool lifeTest[4] = {true, true, true, true};
-    bool lifeAny = true;
-    // Spark or Itemp2 can hit a residue (0..8, or -2 for the most negative
-    // value).
-    bool sparkAny = true;
+    bool mainDivNoRaise = false;
 
     // FreakSpread: the chosen pattern and the pitch it is scaled by.
     FreakMove freak;

@@ -190,24 +190,17 @@ void CellScanGeneration(Program& p, RunState& rs) {
     const int32_t rowLimit = idiv(rs.CanvasH, p.Fine[309]);
     if (step < 1 || rowLimit < 0) return; // no cell (a step of 0 would never end)
 
-    // The unchecked path only when every reach of every lattice cell lies
-    // inside all six planes.
-    const CellPlane& now = p.CellNow;
-    bool fast = !now.empty() && !p.PlainScan;
-    for (const CellPlane* pl : {&p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion})
-        fast = fast && pl->sameBounds(now);
-    const int64_t reach = cellReach(p, rs);
-    fast = fast && -reach >= now.xmin() && -reach >= now.ymin() && colLimit + reach <= now.xmax() &&
-           rowLimit + reach <= now.ymax();
-    if (fast) {
-        CellScan<true> s(p, rs, *rs.MemBmp);
-        // the sample taken a column ahead, watched for writes of CellNow
-        // only where a phase can write it
-        if (nowWrittenByScan(p, rs, s.rules)) ScanWithForms<true, Sampling::Watched>(s, colLimit, rowLimit, step);
-        else ScanWithForms<true, Sampling::Ahead>(s, colLimit, rowLimit, step);
+    // The rule data and the plan of this generation: the unchecked path only
+    // where every reach of every lattice cell lies inside all six planes.
+    const RulesFrame fr(p, rs);
+    const SlotRows slots(p);
+    const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit));
+    if (plan.unchecked) {
+        CellScan<true> s(p, rs, *rs.MemBmp, fr, slots, plan);
+        ScanAsPlanned(s, colLimit, rowLimit, step);
     } else {
-        CellScan<false> s(p, rs, *rs.MemBmp);
-        ScanLattice<false, Sampling::Gather>(s, colLimit, rowLimit, step);
+        CellScan<false> s(p, rs, *rs.MemBmp, fr, slots, plan);
+        ScanAsPlanned(s, colLimit, rowLimit, step);
     }
 }
 

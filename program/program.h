@@ -22,6 +22,7 @@
 #include "platform/surface.h"
 #include "platform/table.h"
 #include "platform/workers.h"
+#include "program/scan_forms.h"
 
 namespace cx {
 
@@ -246,9 +247,11 @@ public:
     // after every finished generation.
     int32_t RunFirstGen = 0;
     std::function<void(Program&, const RunState&)> onGenerationEnd;
-    // The scan as written: every cell bounds-checked and sampled where it
-    // stands, no shorter form chosen for a generation (tests hold the
-    // shorter forms against it).
+    // The scan's fast forms switched off (program/scan_forms.h); PlainScan
+    // switches every one off: the scan is then the rule as written, every
+    // cell bounds-checked and sampled where it stands (tests hold the fast
+    // forms against it). Read once per generation by the engine's plan.
+    ScanForms FormsOff;
     bool PlainScan = false;
 
     // ---- settings files and dialog -------------------------------------------

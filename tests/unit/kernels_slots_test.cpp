@@ -228,12 +228,12 @@ TEST_F(Slots, CentreOnlyGenerationsGiveTheFullResults) {
             r.p.Fine[sel] = k;
             if (sel == 86) r.p.Fine[87] = k; // the fold 21 on slot 20
             auto& scan = r.s();
-            const bool reads = scan.slotsAround;
+            const bool reads = scan.plan.slotsAround;
             around += reads;
             cx::OrxSlots(scan, X, Y);
             const int32_t v17 = r.rs.OrxVal17, v86 = r.rs.OrxVal86;
             keepAll();
-            scan.slotsAround = true;
+            scan.plan.slotsAround = true;
             cx::OrxSlots(scan, X, Y);
             EXPECT_EQ(v17, r.rs.OrxVal17) << sel << " " << k;
             EXPECT_EQ(v86, r.rs.OrxVal86) << sel << " " << k;

@@ -1,8 +1,10 @@
 // The cell scan's results pinned down: the started program run for a few
 // generations under several settings, with the hashes of all six planes, the
 // canvas, the run's working values after every generation (RuleVal and every
-// counter) and the messages shown, compared against values recorded from the
-// straightforward scan. Any change to the scan's speed must leave them all as
+// counter) and the messages shown. Each case runs twice, with the fast forms
+// the plan takes and as the rule is written (Program::PlainScan, every form
+// off): the two must agree, and the scan as written must give the values
+// recorded from it. Any change to the scan's speed must leave them all as
 // they are. CERULOX_PERF_RECORD=1 prints the values instead of checking.
 #include <cstdio>
 #include <cstdlib>
@@ -181,19 +183,24 @@ TEST(PerfIdentity, ScanResultsStayAsRecorded) {
          "72674e4ad421fe3f\n72674e4ad421fe3f\n80a69197c1fb9325\nDivision by zero\nrun cbf29ce484222325\n"},
     };
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
-    for (const IdentityCase& c : cases) {
+    auto runCase = [](const IdentityCase& c, bool plain) {
         Driver d(DriverOptions{"", c.seed, c.w, c.h});
         d.run("load\n");
         for (auto [n, v] : c.fines) d.program().setFine(n, v);
         d.run(c.settings);
+        d.program().PlainScan = plain;
         Fnv run;
         d.program().onGenerationEnd = [&run](Program&, const RunState& rs) { addRunValues(run, rs); };
         std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
         char buf[40];
         std::snprintf(buf, sizeof buf, "run %016llx\n", static_cast<unsigned long long>(run.h));
-        out += buf;
-        if (record) std::cout << "CASE " << c.name << "\n" << out;
-        else EXPECT_EQ(out, c.expected) << c.name;
+        return out + buf;
+    };
+    for (const IdentityCase& c : cases) {
+        const std::string plain = runCase(c, true), fast = runCase(c, false);
+        if (record) std::cout << "CASE " << c.name << "\n" << plain;
+        EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
+        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
     }
 }
 
@@ -219,11 +226,12 @@ std::vector<std::pair<int, int32_t>> row(int32_t w, std::vector<std::pair<int, i
     return f;
 }
 
-std::string runShortForm(const ShortFormCase& c) {
+std::string runShortForm(const ShortFormCase& c, bool plain) {
     Driver d(DriverOptions{"", 3, 120, 90});
     d.run("load\n");
     for (auto [n, v] : c.fines) d.program().setFine(n, v);
     d.run(c.settings);
+    d.program().PlainScan = plain;
     Fnv run;
     int ended = 0;
     d.program().onGenerationEnd = [&](Program&, const RunState& rs) {
@@ -437,9 +445,10 @@ TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
     };
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ShortFormCase& c : cases) {
-        const std::string out = runShortForm(c);
-        if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << out << "\"},\n";
-        else EXPECT_EQ(out, c.expected) << c.name;
+        const std::string plain = runShortForm(c, true), fast = runShortForm(c, false);
+        if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << plain << "\"},\n";
+        EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
+        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
     }
 }
 
@@ -477,11 +486,12 @@ std::vector<std::pair<int, int32_t>> slotFines(std::initializer_list<std::pair<i
 }
 
 // The run of a case: the hashes, the messages and the run's working values.
-std::string runScanForm(const ScanFormCase& c) {
+std::string runScanForm(const ScanFormCase& c, bool plain) {
     Driver d(DriverOptions{"", c.seed, c.w, c.h});
     d.run("load\n");
     for (auto [n, v] : c.fines) d.program().setFine(n, v);
     d.run(c.settings);
+    d.program().PlainScan = plain;
     Fnv run;
     d.program().onGenerationEnd = [&run, &c](Program& p, const RunState& rs) {
         addRunValues(run, rs);
@@ -693,9 +703,10 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
     };
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ScanFormCase& c : cases) {
-        const std::string out = runScanForm(c);
-        if (record) std::cout << "CASE " << c.name << "\n" << out;
-        else EXPECT_EQ(out, c.expected) << c.name;
+        const std::string plain = runScanForm(c, true), fast = runScanForm(c, false);
+        if (record) std::cout << "CASE " << c.name << "\n" << plain;
+        EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
+        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
     }
 }
 
@@ -814,9 +825,10 @@ TEST(PerfIdentity, LeanFormsStayAsRecorded) {
     };
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ShortFormCase& c : cases) {
-        const std::string out = runShortForm(c);
-        if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << out << "\"},\n";
-        else EXPECT_EQ(out, c.expected) << c.name;
+        const std::string plain = runShortForm(c, true), fast = runShortForm(c, false);
+        if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << plain << "\"},\n";
+        EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
+        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
     }
 }
 
@@ -931,9 +943,10 @@ TEST(PerfIdentity, HeldRuleMixStaysAsRecorded) {
     };
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ScanFormCase& c : cases) {
-        const std::string out = runScanForm(c);
-        if (record) std::cout << "CASE " << c.name << "\n" << out;
-        else EXPECT_EQ(out, c.expected) << c.name;
+        const std::string plain = runScanForm(c, true), fast = runScanForm(c, false);
+        if (record) std::cout << "CASE " << c.name << "\n" << plain;
+        EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
+        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
     }
 }
 

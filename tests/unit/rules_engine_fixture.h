@@ -117,6 +117,10 @@ protected:
         setParams(p, {{295, 1}, {308, 1}, {309, 1}});
         neutralKernels(p);
         neutralRules(p);
+        // the phases as the rule is written, every fast form off: the cases
+        // hold them against values worked out from the rule by hand (the
+        // forms are held against the plain phases elsewhere)
+        p.PlainScan = true;
     }
 
     // The snapshot a Start takes, into a fresh run state.

@@ -1,0 +1,510 @@
+// Every fast form of the cell scan held against its plain form, one row a
+// form: the scan of a small lattice with the form as the plan takes it, and
+// the same scan with that form alone switched off (Program::FormsOff), from
+// the same state drawn at random: every parameter, every table the scan
+// reads, the run state (switches, kept values) and the bytes of all six
+// planes, edge values mixed in. Where the plan takes the form, both scans
+// must leave the same planes, canvas and run values and end with the same
+// error at the same cell; a failure names the form and the case.
+//
+// Each row draws everything at random and then, in most cases, pushes the
+// conditions of its form towards holding: all of them, or all but one, so
+// that the form is taken often and also just missed (a condition that the
+// plan forgets then shows as a difference). The push is a weighting only:
+// the row holds whatever is drawn.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "compose/compose.h"
+#include "engine/engine.h"
+#include "engine/kernel_catalogue.h"
+#include "engine/run_state.h"
+#include "engine/scan_plan.h"
+#include "program/program.h"
+#include "tests/unit/run_values.h"
+
+using namespace cx;
+
+namespace {
+
+constexpr int32_t Min = INT32_MIN, Max = INT32_MAX;
+
+// The random draws of one case.
+class Draw {
+public:
+    explicit Draw(uint64_t seed) : r_(seed * 0x9E3779B97F4A7C15ull + 7) {}
+    uint64_t next() { return r_(); }
+    bool chance(int percent) { return static_cast<int>(r_() % 100) < percent; }
+    int32_t in(int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>(r_() % static_cast<uint64_t>(static_cast<int64_t>(hi) - lo + 1));
+    }
+    template <class T, size_t N>
+    T pick(const T (&v)[N]) {
+        return v[r_() % N];
+    }
+    // A parameter or run value: small values, the edges of what a divisor,
+    // factor or selector takes, and any 32-bit value.
+    int32_t value() {
+        static const int32_t edges[] = {0,   -1,  1,   2,          -2,          3,   255, 256, Min,
+                                        Max, Min + 1, Max - 1, 1000000000, -1000000000, 1 << 29, 1 << 30};
+        const int k = in(0, 99);
+        if (k < 20) return 0;
+        if (k < 30) return 1;
+        if (k < 55) return in(-3, 12);
+        if (k < 70) return pick(edges);
+        if (k < 85) return in(-1000, 1000);
+        return static_cast<int32_t>(static_cast<uint32_t>(r_()));
+    }
+    // A switch's value: mostly clear, often ticked, now and then grey.
+    int32_t box() {
+        const int k = in(0, 9);
+        return k < 6 ? 0 : k < 9 ? 1 : 2;
+    }
+    // A cell byte: 0 and 1 often, 255 and any byte.
+    uint8_t cell() {
+        const int k = in(0, 19);
+        return k < 8 ? 0 : k < 13 ? 1 : k < 15 ? 255 : static_cast<uint8_t>(r_());
+    }
+
+private:
+    std::mt19937_64 r_;
+};
+
+// The state a case starts from, set on a program and a run.
+struct Case {
+    Program& p;
+    RunState& rs;
+    Draw& d;
+    int w, h, margin;
+};
+
+void drawTable(Case& c, Table<int32_t, 0, 8>& t) {
+    // a rule table: residues 0..8 mostly, now and then a table no residue hits
+    const bool none = c.d.chance(25);
+    for (int i = 0; i <= 8; ++i)
+        t[i] = none ? c.d.pick({-1, 9, 12, 300, Min}) : c.d.chance(75) ? c.d.in(0, 8) : c.d.value();
+}
+
+void drawEverything(Case& c) {
+    Program& p = c.p;
+    RunState& rs = c.rs;
+    Draw& d = c.d;
+    for (int n = 0; n <= 438; ++n) p.Fine[n] = d.value();
+    // Divisors and table sizes drawn at 0 or past a table as often as any
+    // value would end nearly every case at its first updated cell: they
+    // mostly take a usable value, now and then an edge (a weighting only;
+    // the remaining parameters keep their draws).
+    for (int n : {9, 10, 22, 24, 25, 26, 27, 28, 64, 89, 91, 115, 118, 119, 132, 138, 144, 146, 147, 173, 174, 175,
+                  191, 211, 212, 213, 214, 215, 216, 217, 218, 222, 223, 224, 225, 228, 282, 286, 302, 328, 357, 358,
+                  365, 371, 414, 415, 436, 437, 438})
+        if (d.chance(85)) p.Fine[n] = d.chance(80) ? d.in(1, 12) : d.pick({-2, -3, 255, 256, 1 << 29, Max, Min});
+    for (auto [n, size] : {std::pair{288, 8}, {117, 9}, {120, 9}, {303, 36}})
+        if (d.chance(85)) p.Fine[n] = d.in(1, size);
+    // the lattice: every cell of a small canvas at a step of 1 to 3
+    p.Fine[295] = d.in(1, 3);
+    p.Fine[308] = p.Fine[309] = 1;
+    // the morph selects' distances, mostly near (so that the unchecked scan
+    // is taken)
+    if (d.chance(85)) p.Fine[317] = d.in(-2, 2);
+    if (d.chance(85)) p.Fine[385] = d.in(-2, 2);
+
+    for (int i = 0; i <= 17; ++i) p.DstOffset[i] = d.chance(90) ? d.in(-2, 2) : d.value();
+    const int32_t w0 = d.value();
+    const bool equalRow = d.chance(50);
+    for (int i = 0; i <= 8; ++i) p.WeightTab[i] = equalRow ? w0 : d.value();
+    for (auto* t : {&p.CCWeightTab, &p.CWeightTab, &p.CenterTab, &p.DissTab})
+        for (int i = 0; i <= 8; ++i) (*t)[i] = d.value();
+    for (int i = 0; i <= 71; ++i) p.RndWeightTab[i] = d.value();
+    for (auto* t : {&p.NbGreen, &p.BothCountGreen, &p.BothSumGreen, &p.AlGreen, &p.BMGreen})
+        for (int i = 0; i <= 8; ++i) (*t)[i] = d.chance(60) ? 1 : d.chance(90) ? 0 : d.value();
+    for (auto* t : {&p.SinTab, &p.XtraTab, &p.SimpleTab, &p.Simple1Tab, &p.JunkTab, &p.CWTab, &p.CW1Tab,
+                    &p.Xtra2Tab, &p.SparkTab, &p.SwtTab, &p.Itemp2Tab, &p.Cell2Tab, &p.CellTab, &p.FreakTab,
+                    &p.SurvivalTab, &p.BirthTab, &p.ReBirthTab, &p.DeathTab, &p.Cell3Tab, &p.SurviveMix,
+                    &p.BirthMix, &p.ReBirthMix, &p.DeathMix})
+        drawTable(c, *t);
+    for (int i = 0; i <= 7; ++i) p.ArrayColour[i] = static_cast<int32_t>(d.next() & 0xFFFFFF);
+    p.ColMinOff = d.chance(50) ? d.in(-3, 3) : d.value();
+
+    // the run state: the snapshot's switches and values, and the values
+    // kept from cell to cell
+    for (int32_t* v : {&rs.chkWW, &rs.chkNT, &rs.chkCVON, &rs.chkCO, &rs.chkMainOff, &rs.chkOrxA, &rs.ChkOrxD,
+                       &rs.chkJunkOn, &rs.chkOrxC, &rs.chkWMore, &rs.chkWild, &rs.chkFrameReal, &rs.chkMainH,
+                       &rs.chkSimpleD, &rs.chkFineS, &rs.chkOrxx, &rs.chkXC, &rs.chkW2P, &rs.chkW1P, &rs.chkWP,
+                       &rs.chkStand, &rs.chkFast1, &rs.chkFast2, &rs.chkAl, &rs.chkBM, &rs.chkNoDraw,
+                       &rs.SemiLoadOn})
+        *v = d.box();
+    rs.ScoreMixOn = d.in(0, 1);
+    rs.Label17Style = d.chance(80) ? 0 : 1;
+    rs.FreakCount = d.chance(70) ? 0 : d.in(1, 3);
+    rs.LifeRulesOn = d.chance(50);
+    rs.CWWeightCount = d.chance(70) ? 0 : d.in(1, 3);
+    rs.WeightTabEmpty = d.in(0, 1);
+    rs.AndMixOn = d.chance(80) ? 0 : 1;
+    rs.ColSlack = d.in(-1, 2);
+    rs.RowSlack = d.in(-1, 2);
+    rs.CanvasW = c.w;
+    rs.CanvasH = c.h;
+    rs.Gen = d.in(0, 20);
+    rs.MidiOn = d.chance(20);
+    for (int32_t* v : {&rs.OrxBase,    &rs.OrxVal17,   &rs.OrxVal32,    &rs.OrxVal60,
+                       &rs.OrxVal61,   &rs.OrxVal68,   &rs.OrxVal86,   &rs.OrxVal88,    &rs.OrxVal121,
+                       &rs.OrxVal145,  &rs.OrxVal171,  &rs.OrxVal226,  &rs.OrxVal227,   &rs.OrxVal229,
+                       &rs.OrxVal283,  &rs.OrxVal285,  &rs.OrxVal292,  &rs.OrxVal301,   &rs.OrxVal359,
+                       &rs.OrxVal15,   &rs.MorphOffset, &rs.MorphIndex, &rs.MorphGate,  &rs.SparseMask,
+                       &rs.SparseVal,  &rs.PrevNbOr,   &rs.PrevNbSum,  &rs.PrevNbCount, &rs.RuleCounter,
+                       &rs.CellWeight, &rs.RuleMix,    &rs.CwBase,     &rs.CwScale,     &rs.FrameEdgeHit,
+                       &rs.RuleVal0,   &rs.CvonFactor, &rs.ZoneVal,    &rs.MidiLive,    &rs.MidiLive2,
+                       &rs.MidiSpread, &rs.BMCount})
+        *v = d.value();
+    // (a scan starts with RuleVal 0: every cell leaves it so)
+    rs.RuleVal = 0;
+
+    // the planes, margins included; the drawing and the regions hold zone
+    // labels
+    for (CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion})
+        pl->create(c.w, c.h, c.margin);
+    for (CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2})
+        for (auto& b : pl->bytes()) b = d.cell();
+    for (CellPlane* pl : {&p.DrawGrid, &p.CellRegion})
+        for (auto& b : pl->bytes()) b = d.chance(70) ? 0 : static_cast<uint8_t>(d.in(0, 12));
+}
+
+// ---- the pushes towards each form's conditions ---------------------------------------
+
+// Every condition is pushed, or every one but one (skip: the number of the
+// push left out, in the order they are made), so that a case can just miss
+// the form by any one of its conditions.
+struct Push {
+    Case& c;
+    int skip;
+    int made = 0;
+    bool some() { return made++ != skip; }
+    void fine(int n, int32_t v) {
+        if (some()) c.p.Fine[n] = v;
+    }
+    void run(int32_t RunState::*m, int32_t v) {
+        if (some()) c.rs.*m = v;
+    }
+    // a selector value that runs no kernel
+    int32_t idle() { return c.d.pick({0, 1, 69, 68, 158, -1}); }
+};
+
+void nearReach(Push& u) {
+    for (int i = 0; i <= 17; ++i)
+        if (u.some()) u.c.p.DstOffset[i] = u.c.d.in(-2, 2);
+    u.fine(317, 1);
+    u.fine(385, 1);
+}
+
+void idleSlots(Push& u) {
+    for (int n : {17, 18, 32, 283, 284, 285, 61, 171, 68, 359, 60, 145, 301, 121, 292, 226, 227, 229, 86, 87, 88,
+                  15})
+        if (u.some()) u.c.p.Fine[n] = u.idle();
+    // signs of 1 and 0
+    for (int n : {283, 285, 359, 226, 227, 229, 15})
+        if (u.c.d.chance(30)) u.c.p.Fine[n] = u.c.d.pick({1, 0, 69, 158});
+}
+
+void centreSlots(Push& u) {
+    for (int n : {17, 18, 32, 283, 284, 285, 61, 171, 68, 359, 60, 145, 301, 121, 292, 226, 227, 229, 86, 87, 88,
+                  15})
+        if (u.some()) u.c.p.Fine[n] = u.c.d.pick({0, 1, 2, 3, 143, 144, 155, 69, 145, 149});
+}
+
+void hitsCounted(Push& u) {
+    u.fine(436, u.c.d.pick({1, 2, 7, 256, Max, -3}));
+    // small test divisors and a target they can reach, so that neighbours hit
+    u.fine(22, u.c.d.pick({1, 2, 3, 4, 7, 64, 1 << 30, Max, -3, Min}));
+    u.run(&RunState::OrxVal68, u.c.d.in(0, 3));
+}
+
+void weightFixed(Push& u) {
+    u.fine(117, u.c.d.pick({1, 2, 4, 8}));
+    const int32_t w = u.c.d.value();
+    for (int i = 0; i <= 8; ++i)
+        if (u.some()) u.c.p.WeightTab[i] = w;
+    u.fine(119, u.c.d.pick({1, 2, 5, Max, -7}));
+}
+
+void hashFolded(Push& u) {
+    hitsCounted(u);
+    weightFixed(u);
+    u.fine(9, u.c.d.pick({1, 2, 7, 1000, 1 << 29, (1 << 29) + 1, 3 << 29, Max}));
+    u.fine(213, u.c.d.pick({Max, Min, 1 << 30}));
+    u.fine(212, u.c.d.pick({1, -1}));
+    u.fine(11, 1);
+    u.fine(386, 0);
+    u.fine(360, 0);
+    u.run(&RunState::chkMainOff, 0);
+}
+
+// Each optional term of the pipeline switched off.
+void termOff(Push& u, PipeTerm t) {
+    Case& c = u.c;
+    switch (t) {
+    case PipeTerm::Both: c.p.Fine[412] = 0; break;
+    case PipeTerm::BmCount: c.rs.chkBM = 0; break;
+    case PipeTerm::Weight2: c.rs.chkW2P = 0; break;
+    case PipeTerm::SmallTerms:
+        for (int n : {347, 352, 165, 116, 392, 294, 290}) c.p.Fine[n] = 0;
+        for (int n : {170, 124, 169}) c.p.Fine[n] = 1;
+        break;
+    case PipeTerm::CwWeights: c.rs.CWWeightCount = 0; break;
+    case PipeTerm::ScoreCmp:
+        for (int n = 334; n <= 339; ++n) c.p.Fine[n] = 0;
+        break;
+    case PipeTerm::IfWeightSum:
+        if (c.d.chance(50)) c.rs.WeightTabEmpty = 1;
+        else
+            for (int n : {73, 348, 300, 310, 368, 354, 318, 388, 389}) c.p.Fine[n] = 0;
+        break;
+    case PipeTerm::IfWeight: c.rs.chkWP = 0; break;
+    case PipeTerm::CwRepeat: c.rs.chkW1P = 0; break;
+    case PipeTerm::ValueCmp:
+        for (int n = 340; n <= 345; ++n) c.p.Fine[n] = 0;
+        break;
+    case PipeTerm::SmallAgain: c.rs.chkFineS = 0; break;
+    case PipeTerm::SimpleAgain: c.rs.chkSimpleD = 0; break;
+    case PipeTerm::AndMix: c.rs.AndMixOn = 0; break;
+    case PipeTerm::Wild: c.rs.chkWild = 0; break;
+    case PipeTerm::RandomWeight: c.rs.Label17Style = 0; break;
+    case PipeTerm::Sin: c.p.Fine[126] = 0; break;
+    case PipeTerm::Junk: c.rs.chkJunkOn = 0; break;
+    }
+}
+
+void lean(Push& u) {
+    nearReach(u);
+    hashFolded(u);
+    // now and then one optional term is left as drawn (mostly on), the
+    // others off: the lean form must then not be taken
+    const int spared = u.c.d.chance(35) ? u.c.d.in(0, PipeTermCount - 1) : -1;
+    for (const PipeTermRow& t : pipeTerms())
+        if (static_cast<int>(t.term) != spared && u.some()) termOff(u, t.term);
+    u.run(&RunState::chkOrxx, 0);
+    u.run(&RunState::chkWW, u.c.d.in(0, 1));
+    u.run(&RunState::chkOrxA, 0);
+}
+
+void leanFixed(Push& u) {
+    lean(u);
+    idleSlots(u);
+    u.fine(367, 0);
+    for (int n : {168, 166, 167})
+        if (u.some()) u.c.p.Fine[n] = 0;
+    u.fine(111, 0);
+    u.fine(306, 0);
+    u.run(&RunState::chkOrxC, 0);
+}
+
+struct Row {
+    ScanForm form;
+    std::function<void(Push&)> push;
+};
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> v = {
+        {ScanForm::Unchecked, nearReach},
+        {ScanForm::SampleAhead,
+         [](Push& u) {
+             nearReach(u);
+             // and writes of CellNow now and then, which the sample watches
+             if (u.c.d.chance(30)) u.c.rs.FreakCount = 1;
+         }},
+        {ScanForm::SparseByTable,
+         [](Push& u) {
+             nearReach(u);
+             u.fine(381, u.idle());
+             u.fine(307, u.c.d.in(1, 4));
+             u.fine(365, u.c.d.pick({1, 2, 3, 7, 255, 256, Max, -1, -5, Min}));
+             u.run(&RunState::chkNoDraw, 0);
+             u.run(&RunState::SemiLoadOn, 0);
+         }},
+        {ScanForm::SlotGroups, idleSlots},
+        {ScanForm::SlotCentres, centreSlots},
+        {ScanForm::HitValueTable, [](Push& u) { u.fine(436, u.c.d.pick({1, 2, 7, 256, Max, -1, -3, Min})); }},
+        {ScanForm::HitsCounted, hitsCounted},
+        {ScanForm::WeightFixed, weightFixed},
+        {ScanForm::HashRange,
+         [](Push& u) {
+             u.fine(9, u.c.d.pick({1, 2, 7, -7, 1000, Max, Min}));
+             u.fine(213, u.c.d.pick({0, 1, 7, 8, -8, Max, Min}));
+             u.fine(212, u.c.d.pick({0, 1, -1, 7, 8, -8, Max, Min}));
+         }},
+        {ScanForm::HashFolded, hashFolded},
+        {ScanForm::FinalRemainder, [](Push& u) { u.fine(214, 1); }},
+        {ScanForm::MainDivTable,
+         [](Push& u) {
+             u.fine(211, 1);
+             u.run(&RunState::chkOrxx, 0);
+             u.fine(145, u.idle());
+             u.fine(69, u.c.d.pick({0, 1, -1, 2, 7, Max, Min}));
+             u.fine(293, u.c.d.pick({0, 1, -1, 2, 7}));
+         }},
+        {ScanForm::LifePassed,
+         [](Push& u) {
+             u.c.rs.LifeRulesOn = true;
+             for (int g = 0; g < 4; ++g) u.fine(25 + g, u.c.d.pick({1, 2, 3, 9, -1, 0, Max}));
+         }},
+        {ScanForm::SparkPassed, [](Push&) {}}, // the rule tables miss every residue in a quarter of the cases
+        {ScanForm::TermGroups,
+         [](Push& u) {
+             for (PipeTerm t : {PipeTerm::SmallTerms, PipeTerm::ScoreCmp, PipeTerm::IfWeightSum, PipeTerm::ValueCmp})
+                 if (u.some()) termOff(u, t);
+         }},
+        {ScanForm::Lean, lean},
+        {ScanForm::LeanSteady,
+         [](Push& u) {
+             lean(u);
+             idleSlots(u);
+         }},
+        {ScanForm::LeanFixed, leanFixed},
+        {ScanForm::LeanHitTable,
+         [](Push& u) {
+             leanFixed(u);
+             u.fine(68, u.idle());
+             u.fine(15, u.c.d.pick({0, 1, 69, -1}));
+         }},
+    };
+    return v;
+}
+
+// ---- one scan ---------------------------------------------------------------------------
+
+// What a scan leaves: the planes, the canvas, the run values and the error.
+struct Outcome {
+    std::string error;
+    std::vector<int32_t> values;
+    std::vector<uint8_t> planes[6];
+    std::vector<int32_t> pixels;
+};
+
+struct Setup {
+    int w, h, margin;
+    bool pushed;
+};
+
+Setup setupOf(uint64_t seed) {
+    Draw d(seed ^ 0x5bd1e995u);
+    return {d.in(3, 9), d.in(3, 9), d.in(4, 8), d.chance(80)};
+}
+
+// The state of case `seed` for row `row`, drawn afresh on p and rs.
+void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed) {
+    const Setup su = setupOf(seed);
+    Draw d(seed);
+    Case c{p, rs, d, su.w, su.h, su.margin};
+    drawEverything(c);
+    if (su.pushed) {
+        Push u{c, d.chance(50) ? -1 : d.in(0, 59)};
+        row.push(u);
+    }
+    rs.MemBmp = std::make_unique<Surface>(su.w, su.h, 0);
+}
+
+Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanPlan* plan) {
+    RunState rs;
+    drawCase(p, rs, row, seed);
+    p.FormsOff = off;
+    if (plan) {
+        const RulesFrame fr(p, rs);
+        const SlotRows slots(p);
+        *plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, rs.CanvasW, rs.CanvasH));
+    }
+    Outcome o;
+    try {
+        CellScanGeneration(p, rs);
+    } catch (const RunError& e) {
+        o.error = e.what();
+    }
+    o.values = runValues(rs);
+    const CellPlane* planes[6] = {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion};
+    for (int k = 0; k < 6; ++k) o.planes[k].assign(planes[k]->bytes().begin(), planes[k]->bytes().end());
+    o.pixels = rs.MemBmp->pixels();
+    return o;
+}
+
+// The first part in which two outcomes differ, or "". A run that ends in
+// an error ends with its run state, which nothing reads after: there the
+// error and the planes are compared.
+std::string difference(const Outcome& a, const Outcome& b) {
+    if (a.error != b.error) return "the error: \"" + a.error + "\" against \"" + b.error + "\"";
+    for (size_t i = 0; a.error.empty() && i < a.values.size(); ++i)
+        if (a.values[i] != b.values[i])
+            return "run value " + std::to_string(i) + " (tests/unit/run_values.h): " + std::to_string(a.values[i]) +
+                   " against " + std::to_string(b.values[i]);
+    static const char* names[6] = {"CellNow", "CellNext", "CellPrev", "CellPrev2", "DrawGrid", "CellRegion"};
+    for (int k = 0; k < 6; ++k)
+        if (a.planes[k] != b.planes[k]) return std::string("plane ") + names[k];
+    if (a.pixels != b.pixels) return "the canvas";
+    return "";
+}
+
+} // namespace
+
+// Every form has a row, and each row's cases take its form.
+TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
+#ifdef NDEBUG
+    const uint64_t cases = 600;
+#else
+    const uint64_t cases = 150; // the sanitizer build runs several times slower
+#endif
+    auto owner = makeProgram("/tmp");
+    Program& p = *owner;
+    for (ScanForm f : allScanForms) {
+        const Row* row = nullptr;
+        for (const Row& r : rows())
+            if (r.form == f) row = &r;
+        ASSERT_NE(row, nullptr) << "no row for the form " << scanFormName(f);
+        int taken = 0, failures = 0;
+        for (uint64_t seed = 1; seed <= cases && failures < 3; ++seed) {
+            const uint64_t caseSeed = seed * 131 + static_cast<uint64_t>(f);
+            ScanPlan plan;
+            const Outcome fast = scanOnce(p, *row, caseSeed, ScanForms(), &plan);
+            if (!plan.takes(f)) continue;
+            ++taken;
+            const Outcome plain = scanOnce(p, *row, caseSeed, ScanForms().add(f), nullptr);
+            const std::string diff = difference(fast, plain);
+            EXPECT_EQ(diff, "") << "form " << scanFormName(f) << ": the fast form differs from the plain in " << diff
+                                << " (case seed " << caseSeed << ")";
+            if (!diff.empty()) ++failures;
+        }
+        // a row whose cases never take its form would hold nothing
+        EXPECT_GT(taken, 0) << "form " << scanFormName(f) << " is never taken";
+    }
+}
+
+// The plan with every form switched off, one form switched off and
+// PlainScan: nothing is taken but what is switched on, and each form off is
+// said to be so.
+TEST(FormsTable, SwitchedOffFormsAreNotTaken) {
+    auto owner = makeProgram("/tmp");
+    Program& p = *owner;
+    const Row& row = rows().front();
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        RunState rs;
+        drawCase(p, rs, row, seed);
+        const RulesFrame fr(p, rs);
+        const SlotRows slots(p);
+        p.PlainScan = true;
+        const ScanPlan plain = planScan(p, rs, fr, slots, true);
+        EXPECT_TRUE(plain.taken.empty());
+        EXPECT_FALSE(plain.unchecked);
+        EXPECT_EQ(plain.sampling, Sampling::Gather);
+        p.PlainScan = false;
+        for (ScanForm f : allScanForms) {
+            p.FormsOff = ScanForms().add(f);
+            const ScanPlan one = planScan(p, rs, fr, slots, true);
+            EXPECT_FALSE(one.takes(f)) << scanFormName(f);
+            EXPECT_STREQ(one.reason[static_cast<int>(f)], "switched off") << scanFormName(f);
+        }
+        p.FormsOff = ScanForms();
+    }
+}
