@@ -3,8 +3,8 @@
 // the canvas after it, the run's working values after every generation (and
 // so the generation it ends in), the message it ends with and the MIDI
 // messages it sent. The forms test (settings drawn at random) and the
-// one-parameter sweep both compare through here, so both hold the fast scan
-// against every configuration of comparedConfigs().
+// one-parameter sweep both compare through ComparedRuns, so both hold the
+// fast scan against every configuration of comparedConfigs().
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -43,48 +43,15 @@ struct LaterFine {
     int32_t value;
 };
 
-// One run: the program started with `seed` on a canvas of w x h, `prepare`
-// applied after start-up, then `gens` generations.
-struct RunSpec {
-    uint64_t seed = 1;
-    int w = 64, h = 48, gens = 4;
-    std::function<void(Driver&)> prepare;
-    std::vector<LaterFine> later;
-};
-
 // What one run leaves: the program with its planes and canvas as they
 // stand after it, and the rest an item a line.
 struct Outcome {
-    std::unique_ptr<Driver> drv;
+    Driver* drv;
     std::string text;
+    bool yielded; // the run reached its first yield
 };
 
 inline const char* const PlaneNames[6] = {"CellNow", "CellNext", "CellPrev", "CellPrev2", "DrawGrid", "CellRegion"};
-
-// config: nullptr for the fast scan.
-inline Outcome runOutcome(const RunSpec& s, const ScanConfig* config) {
-    Outcome o{std::make_unique<Driver>(DriverOptions{"", s.seed, s.w, s.h}), ""};
-    Driver& drv = *o.drv;
-    drv.run("load\n");
-    if (s.prepare) s.prepare(drv);
-    Program& p = drv.program();
-    if (config) config->apply(p);
-    std::string values;
-    int ended = 0;
-    p.onGenerationEnd = [&](Program& q, const RunState& rs) {
-        ++ended;
-        values += "values after generation " + std::to_string(rs.Gen) + ":";
-        for (int32_t v : runValues(rs)) values += " " + std::to_string(v);
-        values += "\n";
-        for (const LaterFine& f : s.later)
-            if (f.gen == rs.Gen) q.setFine(f.n, f.value);
-    };
-    drv.run("run " + std::to_string(s.gens) + "\n");
-    p.onGenerationEnd = nullptr;
-    o.text = "messages " + drv.run("messages\n") + "midi " + drv.run("midi\n") + "generations ended " +
-             std::to_string(ended) + "\n" + values;
-    return o;
-}
 
 // Where two outcomes first differ, both ways; empty where they do not.
 inline std::string firstDifference(const Outcome& fast, const Outcome& other, const char* otherName) {
@@ -128,15 +95,97 @@ inline std::string firstDifference(const Outcome& fast, const Outcome& other, co
     return "";
 }
 
-// Empty where the run gives the same outcome with every configuration as
-// with the fast scan; otherwise the configuration and the first difference.
-inline std::string formsDiffer(const RunSpec& s) {
-    const Outcome fast = runOutcome(s, nullptr);
-    for (const ScanConfig& c : comparedConfigs()) {
-        const std::string d = firstDifference(fast, runOutcome(s, &c), c.name);
-        if (!d.empty()) return d;
+// The fast scan and every configuration of comparedConfigs(), each in a
+// program of its own, started alike (seed, canvas, the same driver lines
+// after start-up), that run the same cases one after another. A case is a
+// change applied to every program and a run of a few generations; after it
+// each program gets its parameters back and is ready for the next case
+// (a run that ended in an error is stopped as a user would, by a click on
+// Stop). Reusing the started programs keeps a case to the cost of its runs.
+// After a case that differs the programs are started afresh, so that one
+// fault shows in one case.
+class ComparedRuns {
+public:
+    ComparedRuns(uint64_t seed, int w, int h, std::function<void(Driver&)> prepare)
+        : seed_(seed), w_(w), h_(h), prepare_(std::move(prepare)) {
+        start();
     }
-    return "";
-}
+
+    // Empty where the case gives the same outcome with every configuration
+    // as with the fast scan; otherwise the configuration and the first
+    // difference.
+    std::string run(const std::function<void(Driver&)>& change, int gens, const std::vector<LaterFine>& later = {}) {
+        std::vector<Outcome> outcomes;
+        for (Side& side : sides_) outcomes.push_back(runOne(side, change, gens, later));
+        std::string diff;
+        for (size_t i = 1; i < sides_.size() && diff.empty(); ++i)
+            diff = firstDifference(outcomes[0], outcomes[i], sides_[i].config->name);
+        // (a run that ended before its first yield leaves its stop click
+        // scheduled in the driver: such programs are started afresh too)
+        bool fresh = !diff.empty();
+        for (const Outcome& o : outcomes) fresh = fresh || !o.yielded;
+        if (fresh) start();
+        else
+            for (Side& side : sides_) restore(side);
+        return diff;
+    }
+
+private:
+    struct Side {
+        const ScanConfig* config; // nullptr: the fast scan
+        std::unique_ptr<Driver> drv;
+        std::vector<int32_t> fine; // the parameters as prepared
+    };
+
+    void start() {
+        sides_.clear();
+        sides_.push_back({nullptr, nullptr, {}});
+        for (const ScanConfig& c : comparedConfigs()) sides_.push_back({&c, nullptr, {}});
+        for (Side& side : sides_) {
+            side.drv = std::make_unique<Driver>(DriverOptions{"", seed_, w_, h_});
+            side.drv->run("load\n");
+            if (prepare_) prepare_(*side.drv);
+            Program& p = side.drv->program();
+            if (side.config) side.config->apply(p);
+            side.fine.assign(p.Fine.begin(), p.Fine.end());
+        }
+    }
+
+    static Outcome runOne(Side& side, const std::function<void(Driver&)>& change, int gens,
+                          const std::vector<LaterFine>& later) {
+        Driver& drv = *side.drv;
+        Program& p = drv.program();
+        if (change) change(drv);
+        std::string values;
+        int ended = 0;
+        p.onGenerationEnd = [&](Program& q, const RunState& rs) {
+            ++ended;
+            values += "values after generation " + std::to_string(rs.Gen) + ":";
+            for (int32_t v : runValues(rs)) values += " " + std::to_string(v);
+            values += "\n";
+            for (const LaterFine& f : later)
+                if (f.gen == rs.Gen) q.setFine(f.n, f.value);
+        };
+        drv.run("run " + std::to_string(gens) + "\n");
+        p.onGenerationEnd = nullptr;
+        const bool yielded = drv.run("yields\n") != "0\n";
+        return {&drv,
+                "messages " + drv.run("messages\n") + "midi " + drv.run("midi\n") + "generations ended " +
+                    std::to_string(ended) + "\n" + values,
+                yielded};
+    }
+
+    static void restore(Side& side) {
+        Program& p = side.drv->program();
+        if (!p.Idle) side.drv->run("click cmdStart\n"); // the run ended in an error: Stop
+        for (int n = 0; n < FineCount; ++n)
+            if (p.Fine[n] != side.fine[static_cast<size_t>(n)]) p.setFine(n, side.fine[static_cast<size_t>(n)]);
+    }
+
+    uint64_t seed_;
+    int w_, h_;
+    std::function<void(Driver&)> prepare_;
+    std::vector<Side> sides_;
+};
 
 } // namespace cx::scantest

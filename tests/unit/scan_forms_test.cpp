@@ -218,14 +218,8 @@ TEST_P(ScanForms, EveryShorterFormGivesWhatEveryConfigurationGives) {
     const uint64_t first = static_cast<uint64_t>(GetParam()) * CasesPerBlock + 1;
     for (uint64_t c = first; c < first + CasesPerBlock && failures < 5; ++c) {
         const Drawn d = draw(c, boxes);
-        RunSpec spec;
-        spec.seed = c;
-        spec.w = d.w;
-        spec.h = d.h;
-        spec.gens = 4;
-        spec.later = d.later;
-        spec.prepare = [&](Driver& drv) { apply(drv, d.lines); };
-        const std::string diff = formsDiffer(spec);
+        ComparedRuns runs(c, d.w, d.h, [&](Driver& drv) { apply(drv, d.lines); });
+        const std::string diff = runs.run(nullptr, 4, d.later);
         std::string later;
         for (const LaterFine& f : d.later)
             later += "after generation " + std::to_string(f.gen) + ": fine-set " + std::to_string(f.n) + " " +

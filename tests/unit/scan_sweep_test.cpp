@@ -4,7 +4,9 @@
 // a few generations. Where a shorter form's switch-on condition leaves out a
 // parameter, or a form computes a term the others do not, the parameter
 // that crosses it alone shows the difference; a failure names the setting,
-// the parameter and the value.
+// the parameter and the value. The programs are started once for a test
+// and run its cases in turn (ComparedRuns), so a case is run again by
+// running its test.
 //
 // The values cross what the forms decide on: by default 0 (a term off, a
 // divisor that raises), -1 (a sign, a divisor that can raise) and the
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,33 +102,31 @@ std::string blockName(const ::testing::TestParamInfo<Block>& info) {
 }
 
 #ifdef NDEBUG
-constexpr int W = 64, H = 48, Gens = 4;
+constexpr int W = 160, H = 120, Gens = 4;
 #else
-constexpr int W = 40, H = 30, Gens = 3; // the sanitizer build runs several times slower
+constexpr int W = 80, H = 60, Gens = 4; // the sanitizer build runs several times slower
 #endif
 
 class OneParameter : public ::testing::TestWithParam<Block> {};
+
+void PrintTo(const Block& b, std::ostream* os) {
+    *os << bench::namedSettings()[static_cast<size_t>(b.setting)].name << ", parameters " << b.first << ".." << b.last;
+}
 
 } // namespace
 
 TEST_P(OneParameter, FastScanGivesWhatEveryConfigurationGives) {
     const Block b = GetParam();
     const bench::NamedSetting setting = bench::namedSettings()[static_cast<size_t>(b.setting)];
+    ComparedRuns runs(1, W, H, [&](Driver& d) { d.run(setting.lines); });
     // the parameters as the setting leaves them
     Driver base(DriverOptions{"", 1, W, H});
     base.run("load\n" + setting.lines);
-    for (int n = b.first; n <= b.last; ++n) {
+    for (int n = b.first; n <= b.last; ++n)
         for (int32_t v : sweepValues(n, base.program().Fine[n])) {
-            RunSpec spec;
-            spec.w = W, spec.h = H, spec.gens = Gens;
-            spec.prepare = [&](Driver& d) {
-                d.run(setting.lines);
-                d.program().setFine(n, v);
-            };
-            const std::string diff = formsDiffer(spec);
+            const std::string diff = runs.run([&](Driver& d) { d.program().setFine(n, v); }, Gens);
             EXPECT_EQ(diff, "") << "setting " << setting.name << ", parameter " << n << " = " << v;
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, OneParameter, ::testing::ValuesIn(blocks()), blockName);
