@@ -66,7 +66,7 @@ inline std::string firstDifference(const Outcome& fast, const Outcome& other, co
             return buf;
         }
         const auto ba = a.bytes(), bb = b.bytes();
-        if (std::memcmp(ba.data(), bb.data(), ba.size()) == 0) continue;
+        if (ba.empty() || std::memcmp(ba.data(), bb.data(), ba.size()) == 0) continue;
         const long i = std::mismatch(ba.begin(), ba.end(), bb.begin()).first - ba.begin();
         std::snprintf(buf, sizeof buf, "%s cell (%ld, %ld): fast scan %d, %s%d", name, a.xmin() + i / a.stride(),
                       a.ymin() + i % a.stride(), ba[i], them.c_str(), bb[i]);

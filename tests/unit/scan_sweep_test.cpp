@@ -122,11 +122,21 @@ TEST_P(OneParameter, FastScanGivesWhatEveryConfigurationGives) {
     // the parameters as the setting leaves them
     Driver base(DriverOptions{"", 1, W, H});
     base.run("load\n" + setting.lines);
+    // Where the setting alone differs, every case differs as well: then the
+    // cases that agree name the parameter (a term that is on in the setting
+    // and off at 0, say).
+    const std::string alone = runs.run(nullptr, Gens);
+    EXPECT_EQ(alone, "") << "setting " << setting.name << " alone";
+    std::string agreeing;
     for (int n = b.first; n <= b.last; ++n)
         for (int32_t v : sweepValues(n, base.program().Fine[n])) {
             const std::string diff = runs.run([&](Driver& d) { d.program().setFine(n, v); }, Gens);
-            EXPECT_EQ(diff, "") << "setting " << setting.name << ", parameter " << n << " = " << v;
+            if (alone.empty()) EXPECT_EQ(diff, "") << "setting " << setting.name << ", parameter " << n << " = " << v;
+            else if (diff.empty()) agreeing += " parameter " + std::to_string(n) + " = " + std::to_string(v) + ";";
         }
+    if (!alone.empty())
+        ADD_FAILURE() << "setting " << setting.name << " alone differs; of parameters " << b.first << ".." << b.last
+                      << " it agrees only with" << (agreeing.empty() ? " none" : agreeing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, OneParameter, ::testing::ValuesIn(blocks()), blockName);
