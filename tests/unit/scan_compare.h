@@ -1,0 +1,191 @@
+// Whole runs of the fast scan held against the same runs with forms switched
+// off. What a run leaves must be the same byte for byte: the six planes and
+// the canvas after it, the run's working values after every generation (and
+// so the generation it ends in), the message it ends with and the MIDI
+// messages it sent. The forms test (settings drawn at random) and the
+// one-parameter sweep both compare through ComparedRuns, so both hold the
+// fast scan against every configuration of comparedConfigs().
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/run_state.h"
+#include "tests/driver/driver.h"
+#include "tests/unit/run_values.h"
+
+namespace cx::scantest {
+
+// A configuration of the scan that a run is held against: what it switches
+// off, applied after the run's settings and before the run.
+struct ScanConfig {
+    const char* name;
+    void (*apply)(Program&);
+};
+
+// Every configuration the fast scan is held against, in one place.
+inline const std::vector<ScanConfig>& comparedConfigs() {
+    static const std::vector<ScanConfig> configs = {
+        {"all forms off", [](Program& p) { p.PlainScan = true; }},
+    };
+    return configs;
+}
+
+// A parameter set in the yield after generation `gen`, as a handler would.
+struct LaterFine {
+    int gen, n;
+    int32_t value;
+};
+
+// What one run leaves: the program with its planes and canvas as they
+// stand after it, and the rest an item a line.
+struct Outcome {
+    Driver* drv;
+    std::string text;
+    bool yielded; // the run reached its first yield
+};
+
+inline const char* const PlaneNames[6] = {"CellNow", "CellNext", "CellPrev", "CellPrev2", "DrawGrid", "CellRegion"};
+
+// Where two outcomes first differ, both ways; empty where they do not.
+inline std::string firstDifference(const Outcome& fast, const Outcome& other, const char* otherName) {
+    const std::string them = std::string(otherName) + " ";
+    Program &pa = fast.drv->program(), &pb = other.drv->program();
+    char buf[200];
+    for (const char* name : PlaneNames) {
+        const CellPlane &a = *pa.planeByName(name), &b = *pb.planeByName(name);
+        if (!a.sameBounds(b)) {
+            std::snprintf(buf, sizeof buf, "%s bounds: fast scan %d..%d x %d..%d, %s%d..%d x %d..%d", name, a.xmin(),
+                          a.xmax(), a.ymin(), a.ymax(), them.c_str(), b.xmin(), b.xmax(), b.ymin(), b.ymax());
+            return buf;
+        }
+        const auto ba = a.bytes(), bb = b.bytes();
+        if (ba.empty() || std::memcmp(ba.data(), bb.data(), ba.size()) == 0) continue;
+        const long i = std::mismatch(ba.begin(), ba.end(), bb.begin()).first - ba.begin();
+        std::snprintf(buf, sizeof buf, "%s cell (%ld, %ld): fast scan %d, %s%d", name, a.xmin() + i / a.stride(),
+                      a.ymin() + i % a.stride(), ba[i], them.c_str(), bb[i]);
+        return buf;
+    }
+    const Surface &ca = pa.canvas(), &cb = pb.canvas();
+    if (ca.width() != cb.width() || ca.height() != cb.height() || ca.pixels() != cb.pixels()) {
+        const auto& xa = ca.pixels();
+        const auto& xb = cb.pixels();
+        const auto at = std::mismatch(xa.begin(), xa.end(), xb.begin(), xb.end());
+        const long i = at.first - xa.begin();
+        std::snprintf(buf, sizeof buf, "canvas %dx%d, %s%dx%d, first other pixel (%ld, %ld)", ca.width(),
+                      ca.height(), them.c_str(), cb.width(), cb.height(), ca.width() ? i % ca.width() : 0,
+                      ca.width() ? i / ca.width() : 0);
+        return buf;
+    }
+    const std::string &ta = fast.text, &tb = other.text;
+    size_t i = 0, j = 0;
+    while (i < ta.size() || j < tb.size()) {
+        const size_t ei = std::min(ta.find('\n', i), ta.size()), ej = std::min(tb.find('\n', j), tb.size());
+        const std::string a = ta.substr(i, ei - i), b = tb.substr(j, ej - j);
+        if (a != b) return "fast scan:\n  " + a + "\n" + otherName + ":\n  " + b;
+        i = ei + 1;
+        j = ej + 1;
+    }
+    return "";
+}
+
+// The fast scan and every configuration of comparedConfigs(), each in a
+// program of its own, started alike (seed, canvas, the same driver lines
+// after start-up), that run the same cases one after another. A case is a
+// change applied to every program and a run of a few generations; after it
+// each program gets its parameters back and is ready for the next case
+// (a run that ended in an error is stopped as a user would, by a click on
+// Stop). Reusing the started programs keeps a case to the cost of its runs.
+// After a case that differs the programs are started afresh, so that one
+// fault shows in one case.
+class ComparedRuns {
+public:
+    ComparedRuns(uint64_t seed, int w, int h, std::function<void(Driver&)> prepare)
+        : seed_(seed), w_(w), h_(h), prepare_(std::move(prepare)) {
+        start();
+    }
+
+    // Empty where the case gives the same outcome with every configuration
+    // as with the fast scan; otherwise the configuration and the first
+    // difference.
+    std::string run(const std::function<void(Driver&)>& change, int gens, const std::vector<LaterFine>& later = {}) {
+        std::vector<Outcome> outcomes;
+        for (Side& side : sides_) outcomes.push_back(runOne(side, change, gens, later));
+        std::string diff;
+        for (size_t i = 1; i < sides_.size() && diff.empty(); ++i)
+            diff = firstDifference(outcomes[0], outcomes[i], sides_[i].config->name);
+        // (a run that ended before its first yield leaves its stop click
+        // scheduled in the driver: such programs are started afresh too)
+        bool fresh = !diff.empty();
+        for (const Outcome& o : outcomes) fresh = fresh || !o.yielded;
+        if (fresh) start();
+        else
+            for (Side& side : sides_) restore(side);
+        return diff;
+    }
+
+private:
+    struct Side {
+        const ScanConfig* config; // nullptr: the fast scan
+        std::unique_ptr<Driver> drv;
+        std::vector<int32_t> fine; // the parameters as prepared
+    };
+
+    void start() {
+        sides_.clear();
+        sides_.push_back({nullptr, nullptr, {}});
+        for (const ScanConfig& c : comparedConfigs()) sides_.push_back({&c, nullptr, {}});
+        for (Side& side : sides_) {
+            side.drv = std::make_unique<Driver>(DriverOptions{"", seed_, w_, h_});
+            side.drv->run("load\n");
+            if (prepare_) prepare_(*side.drv);
+            Program& p = side.drv->program();
+            if (side.config) side.config->apply(p);
+            side.fine.assign(p.Fine.begin(), p.Fine.end());
+        }
+    }
+
+    static Outcome runOne(Side& side, const std::function<void(Driver&)>& change, int gens,
+                          const std::vector<LaterFine>& later) {
+        Driver& drv = *side.drv;
+        Program& p = drv.program();
+        if (change) change(drv);
+        std::string values;
+        int ended = 0;
+        p.onGenerationEnd = [&](Program& q, const RunState& rs) {
+            ++ended;
+            values += "values after generation " + std::to_string(rs.Gen) + ":";
+            for (int32_t v : runValues(rs)) values += " " + std::to_string(v);
+            values += "\n";
+            for (const LaterFine& f : later)
+                if (f.gen == rs.Gen) q.setFine(f.n, f.value);
+        };
+        drv.run("run " + std::to_string(gens) + "\n");
+        p.onGenerationEnd = nullptr;
+        const bool yielded = drv.run("yields\n") != "0\n";
+        return {&drv,
+                "messages " + drv.run("messages\n") + "midi " + drv.run("midi\n") + "generations ended " +
+                    std::to_string(ended) + "\n" + values,
+                yielded};
+    }
+
+    static void restore(Side& side) {
+        Program& p = side.drv->program();
+        if (!p.Idle) side.drv->run("click cmdStart\n"); // the run ended in an error: Stop
+        for (int n = 0; n < FineCount; ++n)
+            if (p.Fine[n] != side.fine[static_cast<size_t>(n)]) p.setFine(n, side.fine[static_cast<size_t>(n)]);
+    }
+
+    uint64_t seed_;
+    int w_, h_;
+    std::function<void(Driver&)> prepare_;
+    std::vector<Side> sides_;
+};
+
+} // namespace cx::scantest
