@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "program/scan_forms.h"
 #include "tests/driver/driver.h"
 #include "tests/unit/run_values.h"
 
@@ -25,8 +26,8 @@ namespace cx::scantest {
 // A configuration of the scan that a run is held against: what it switches
 // off, applied after the run's settings and before the run.
 struct ScanConfig {
-    const char* name;
-    void (*apply)(Program&);
+    std::string name;
+    std::function<void(Program&)> apply;
 };
 
 // Every configuration the fast scan is held against, in one place.
@@ -34,6 +35,18 @@ inline const std::vector<ScanConfig>& comparedConfigs() {
     static const std::vector<ScanConfig> configs = {
         {"all forms off", [](Program& p) { p.PlainScan = true; }},
     };
+    return configs;
+}
+
+// The same, and besides each form switched off alone (a form that others
+// rest on takes those with it: the plan says so in its reasons).
+inline const std::vector<ScanConfig>& eachFormOffConfigs() {
+    static const std::vector<ScanConfig> configs = [] {
+        std::vector<ScanConfig> v = comparedConfigs();
+        for (ScanForm f : allScanForms)
+            v.push_back({std::string(scanFormName(f)) + " off", [f](Program& p) { p.FormsOff = ScanForms().add(f); }});
+        return v;
+    }();
     return configs;
 }
 
@@ -106,8 +119,9 @@ inline std::string firstDifference(const Outcome& fast, const Outcome& other, co
 // fault shows in one case.
 class ComparedRuns {
 public:
-    ComparedRuns(uint64_t seed, int w, int h, std::function<void(Driver&)> prepare)
-        : seed_(seed), w_(w), h_(h), prepare_(std::move(prepare)) {
+    ComparedRuns(uint64_t seed, int w, int h, std::function<void(Driver&)> prepare,
+                 const std::vector<ScanConfig>& configs = comparedConfigs())
+        : seed_(seed), w_(w), h_(h), prepare_(std::move(prepare)), configs_(configs) {
         start();
     }
 
@@ -119,7 +133,7 @@ public:
         for (Side& side : sides_) outcomes.push_back(runOne(side, change, gens, later));
         std::string diff;
         for (size_t i = 1; i < sides_.size() && diff.empty(); ++i)
-            diff = firstDifference(outcomes[0], outcomes[i], sides_[i].config->name);
+            diff = firstDifference(outcomes[0], outcomes[i], sides_[i].config->name.c_str());
         // (a run that ended before its first yield leaves its stop click
         // scheduled in the driver: such programs are started afresh too)
         bool fresh = !diff.empty();
@@ -140,7 +154,7 @@ private:
     void start() {
         sides_.clear();
         sides_.push_back({nullptr, nullptr, {}});
-        for (const ScanConfig& c : comparedConfigs()) sides_.push_back({&c, nullptr, {}});
+        for (const ScanConfig& c : configs_) sides_.push_back({&c, nullptr, {}});
         for (Side& side : sides_) {
             side.drv = std::make_unique<Driver>(DriverOptions{"", seed_, w_, h_});
             side.drv->run("load\n");
@@ -185,6 +199,7 @@ private:
     uint64_t seed_;
     int w_, h_;
     std::function<void(Driver&)> prepare_;
+    const std::vector<ScanConfig>& configs_;
     std::vector<Side> sides_;
 };
 

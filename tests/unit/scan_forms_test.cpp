@@ -199,15 +199,17 @@ void apply(Driver& drv, const std::string& lines) {
 
 #ifdef NDEBUG
 constexpr int Blocks = 8, CasesPerBlock = 50;
+constexpr int AloneBlocks = 4, AloneCases = 25;
 #else
 constexpr int Blocks = 4, CasesPerBlock = 30; // the sanitizer build runs several times slower
+constexpr int AloneBlocks = 2, AloneCases = 8;
 #endif
 
-class ScanForms : public ::testing::TestWithParam<int> {};
+class ScanFormsDrawn : public ::testing::TestWithParam<int> {};
+class ScanFormsAlone : public ::testing::TestWithParam<int> {};
 
-} // namespace
-
-TEST_P(ScanForms, EveryShorterFormGivesWhatEveryConfigurationGives) {
+// Runs drawn cases first .. first + count - 1 against `configs`.
+void runDrawn(uint64_t first, int count, const std::vector<ScanConfig>& configs) {
     std::vector<std::string> boxes;
     {
         Driver d;
@@ -215,10 +217,9 @@ TEST_P(ScanForms, EveryShorterFormGivesWhatEveryConfigurationGives) {
         boxes = mainWindowBoxes(d.program());
     }
     int failures = 0;
-    const uint64_t first = static_cast<uint64_t>(GetParam()) * CasesPerBlock + 1;
-    for (uint64_t c = first; c < first + CasesPerBlock && failures < 5; ++c) {
+    for (uint64_t c = first; c < first + static_cast<uint64_t>(count) && failures < 5; ++c) {
         const Drawn d = draw(c, boxes);
-        ComparedRuns runs(c, d.w, d.h, [&](Driver& drv) { apply(drv, d.lines); });
+        ComparedRuns runs(c, d.w, d.h, [&](Driver& drv) { apply(drv, d.lines); }, configs);
         const std::string diff = runs.run(nullptr, 4, d.later);
         std::string later;
         for (const LaterFine& f : d.later)
@@ -230,4 +231,18 @@ TEST_P(ScanForms, EveryShorterFormGivesWhatEveryConfigurationGives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, ScanForms, ::testing::Range(0, Blocks));
+} // namespace
+
+TEST_P(ScanFormsDrawn, EveryShorterFormGivesWhatEveryConfigurationGives) {
+    runDrawn(static_cast<uint64_t>(GetParam()) * CasesPerBlock + 1, CasesPerBlock, comparedConfigs());
+}
+
+// Each form switched off alone leaves the output as it is: a form that is
+// right only together with another one shows here (cases of their own,
+// past those above).
+TEST_P(ScanFormsAlone, EachFormSwitchedOffAloneLeavesTheOutputIdentical) {
+    runDrawn(100000 + static_cast<uint64_t>(GetParam()) * AloneCases, AloneCases, eachFormOffConfigs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, ScanFormsDrawn, ::testing::Range(0, Blocks));
+INSTANTIATE_TEST_SUITE_P(Drawn, ScanFormsAlone, ::testing::Range(0, AloneBlocks));
