@@ -66,7 +66,7 @@ private:
 // The sparse test's sample (the count of ones, the Or and the byte sum of
 // the nine cells of the custom neighbourhood in CellNow) of every row of one
 // lattice column, taken before the column is scanned (sampleColumn in
-// engine/phase_kernels.h) by the unchecked scan; where a phase writes
+// engine/sample.h) by the unchecked scan; where a phase writes
 // CellNow, the rows a changed cell lies in are taken again (resampleColumn).
 struct NbSample {
     int32_t ones, orv, sum; // sum: the low byte
