@@ -345,9 +345,10 @@ inline void OrxShortcut(RunState& rs) {
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
 // value is reduced and signed again. A group of slots that changes no value
-// this generation (the plan's busy groups) is passed over as a whole. The lean form
-// (engine/lean_plan.h) passes over every group that holds still, and runs
-// the slots without a post-step from the lists of those that run a kernel.
+// this generation (not SlotGroup::busy, engine/slot_groups.h) is passed over
+// as a whole. The lean form (engine/lean_plan.h) passes over every group
+// that holds still (SlotGroup::steady), and runs the slots without a
+// post-step from the lists of those that run a kernel.
 template <bool Unchecked, bool Lean = false>
 inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;

@@ -138,12 +138,14 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
                                   "no sample ahead, a first slot, a variant 5..10, a divisor 0, or the tail");
     }
 
-    // ---- kernel slots: a group that changes no value is passed over
+    // ---- kernel slots: a group that changes no value is passed over (the
+    // groups described once, for this form and the lean form's steady slots)
+    const SlotGroups groups = SlotGroups::of(r);
     if (c.take(ScanForm::SlotGroups, true, "")) {
-        pl.busy5to7 = r.r283 != NoRow || r.fold284 != NoRow || r.r285 != NoRow || r.sign283 != 1 || r.sign285 != 1;
-        pl.busy8to10 = r.r61 != NoRow || r.r171 != NoRow || r.r68 != NoRow;
-        pl.busy12to16 = r.r60 != NoRow || r.r145 != NoRow || r.r301 != NoRow || r.r121 != NoRow || r.r292 != NoRow;
-        pl.busy20to22 = r.r86 != NoRow || r.fold87 != NoRow || r.r88 != NoRow;
+        pl.busy5to7 = groups.s5to7.busy();
+        pl.busy8to10 = groups.s8to10.busy();
+        pl.busy12to16 = groups.s12to16.busy();
+        pl.busy20to22 = groups.s20to21.busy() || groups.s22.busy();
     }
     pl.slotsAround = !c.take(ScanForm::SlotCentres, !slotsReadAround(r), "a slot reads around the centres");
 
@@ -233,7 +235,7 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
                         "an optional term, chkOrxx, the centre visit or no folded hash");
     const bool steady = c.allowed(ScanForm::LeanSteady), fixed = c.allowed(ScanForm::LeanFixed),
                table = c.allowed(ScanForm::LeanHitTable);
-    if (pl.lean.on) pl.lean.decide(p, rs, fr, r, steady, fixed, table);
+    if (pl.lean.on) pl.lean.decide(p, rs, fr, r, groups, steady, fixed, table);
     c.take(ScanForm::LeanSteady, pl.lean.on, "no lean form");
     c.take(ScanForm::LeanFixed, pl.lean.mixFixed, "no lean form, or RuleMix reads a slot that moves");
     c.take(ScanForm::LeanHitTable, pl.lean.hitTable, "the offset or the target moves, or chkOrxC");
