@@ -207,13 +207,6 @@ private:
         }
     }
 };
-// Mod with the sign of the dividend, as imod, without the division in the
-// common case of a dividend already below a positive divisor.
-inline int32_t modFast(int32_t a, int32_t b) {
-    if (a >= 0 && a < b) return a;
-    return imod(a, b);
-}
-
 // Neighbour k (0..8) of the custom neighbourhood of (x, y) in one plane.
 template <bool Unchecked>
 inline uint8_t neighbour(const CellScan<Unchecked>& s, const PlaneAccess<Unchecked>& pl, int32_t x, int32_t y, int k) {

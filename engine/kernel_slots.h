@@ -14,6 +14,7 @@
 
 #include "engine/cell_scan.h"
 #include "engine/kernel_catalogue.h"
+#include "engine/slot_groups.h"
 
 namespace cx {
 
@@ -342,6 +343,37 @@ inline void OrxShortcut(RunState& rs) {
         rs.OrxVal15 = rs.OrxVal359 = rs.OrxVal68 = rs.OrxVal61 = rs.OrxVal171 = rs.OrxVal283 = rs.OrxVal32 = v;
 }
 
+// The slots whose kernel and post-step run the same in the full and the
+// lean forms (the post-steps: engine/slot_groups.h).
+// 5 and its fold 6, 7
+template <class Cells>
+inline void slots5to7(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    runSlot(h, r.r283, rs.OrxVal283);
+    slots::post283(rs, r);
+    runFold(h, r.fold284, rs.OrxVal283);
+    runSlot(h, r.r285, rs.OrxVal285);
+    slots::post285(rs, r);
+}
+// 11
+template <class Cells>
+inline void slot11(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    if (r.one359) rs.OrxVal359 = 1;
+    else runSlot(h, r.r359, rs.OrxVal359);
+    slots::post359(rs, r);
+}
+// 20 and its fold 21
+template <class Cells>
+inline void slots20to21(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    runSlot(h, r.r86, rs.OrxVal86);
+    runFold(h, r.fold87, rs.OrxVal86);
+}
+// 23, before its post-step
+template <class Cells>
+inline void slot23(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    if (r.zero15) rs.OrxVal15 = 0;
+    else runSlot(h, r.r15, rs.OrxVal15);
+}
+
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
 // value is reduced and signed again. A group of slots that changes no value
@@ -352,6 +384,7 @@ inline void OrxShortcut(RunState& rs) {
 template <bool Unchecked, bool Lean = false>
 inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
+    const int32_t* F = f.data();
     RunState& rs = s.rs;
     // every slot reads the same 27 cells at distance Zoom, and nothing
     // writes a plane between them: take them once, or only the three
@@ -367,45 +400,35 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     rs.OrxVal17 = modFast(rs.OrxVal17, f[175]);
 
     if constexpr (Lean) {
-        // (the lean form runs only where chkOrxx is clear)
+        // (the lean form runs only where chkOrxx is clear, after the first
+        // updated cell. No post-step's remainder can raise there: its
+        // divisor did not at the first cell, and its dividend, a kernel's
+        // value times a sign or a remainder the post-step left, is never
+        // the most negative value. So each post-step follows its slot.)
         const LeanPlan& lp = s.plan.lean;
         const int32_t c = static_cast<int32_t>(h.N.c());
         for (int i = 0; i < lp.centreSlots; ++i) rs.*lp.centreTo[i] = c;
         for (int i = 0; i < lp.kernelSlots; ++i) runSlot(h, lp.kernelRow[i], rs.*lp.kernelTo[i]);
-        if (!lp.steady5to7) {
-            runSlot(h, r.r283, rs.OrxVal283);
-            rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
-            runFold(h, r.fold284, rs.OrxVal283);
-            runSlot(h, r.r285, rs.OrxVal285);
-            rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
-        }
-        if (!lp.steady359) {
-            if (r.one359) rs.OrxVal359 = 1;
-            else runSlot(h, r.r359, rs.OrxVal359);
-            rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
-        }
+        if (!lp.steady5to7) slots5to7(h, r, rs);
+        if (!lp.steady359) slot11(h, r, rs);
         if (!lp.steady226) {
             runSlot(h, r.r226, rs.OrxVal226);
-            rs.OrxVal226 = wrapMul(r.sign226, modFast(rs.OrxVal226, f[224]));
+            slots::post226(rs, r, F);
         }
         if (!lp.steady227) {
             runSlot(h, r.r227, rs.OrxVal227);
-            rs.OrxVal227 = wrapMul(r.sign227, modFast(rs.OrxVal227, f[225]));
+            slots::post227(rs, r, F);
         }
         if (!lp.steady229) {
             runSlot(h, r.r229, rs.OrxVal229);
-            rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
+            slots::post229(rs, r, F);
         }
-        if (lp.busy86) {
-            runSlot(h, r.r86, rs.OrxVal86);
-            runFold(h, r.fold87, rs.OrxVal86);
-        }
+        if (lp.busy86) slots20to21(h, r, rs);
         if (!lp.steady15) {
-            if (r.zero15) rs.OrxVal15 = 0;
-            else runSlot(h, r.r15, rs.OrxVal15);
-            rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
+            slot23(h, r, rs);
+            slots::post15(rs, r, F);
         }
-        rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
+        slots::sign17(rs, r);
         return;
     }
 
@@ -414,24 +437,14 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
         return;
     }
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
-    // 5 and its fold 6, 7
-    if (s.plan.busy5to7) {
-        runSlot(h, r.r283, rs.OrxVal283);
-        rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
-        runFold(h, r.fold284, rs.OrxVal283);
-        runSlot(h, r.r285, rs.OrxVal285);
-        rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
-    }
+    if (s.plan.busy5to7) slots5to7(h, r, rs);
     // 8 .. 10
     if (s.plan.busy8to10) {
         runSlot(h, r.r61, rs.OrxVal61);
         runSlot(h, r.r171, rs.OrxVal171);
         runSlot(h, r.r68, rs.OrxVal68);
     }
-    // 11
-    if (r.one359) rs.OrxVal359 = 1;
-    else runSlot(h, r.r359, rs.OrxVal359);
-    rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
+    slot11(h, r, rs);
     // 12, 13 (signed), 14 .. 16
     if (s.plan.busy12to16) {
         runSlot(h, r.r60, rs.OrxVal60);
@@ -440,28 +453,30 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
         runSlot(h, r.r121, rs.OrxVal121);
         runSlot(h, r.r292, rs.OrxVal292);
     }
-    // 17 .. 19
+    // 17 .. 19: the remainders of 17 and 18 here, their signs below
     runSlot(h, r.r226, rs.OrxVal226);
-    rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
+    slots::reduce226(rs, F);
     runSlot(h, r.r227, rs.OrxVal227);
-    rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
+    slots::reduce227(rs, F);
     runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
     if (s.plan.busy20to22) {
-        runSlot(h, r.r86, rs.OrxVal86);
-        runFold(h, r.fold87, rs.OrxVal86);
+        slots20to21(h, r, rs);
         runSlot(h, r.r88, rs.OrxVal88);
     }
-    // 23
-    if (r.zero15) rs.OrxVal15 = 0;
-    else runSlot(h, r.r15, rs.OrxVal15);
+    slot23(h, r, rs);
 
-    // the signs (and two moduli) after slot 23
-    rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
-    rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
-    rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
-    rs.OrxVal226 = wrapMul(r.sign226, rs.OrxVal226);
-    rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
+    // The signs and the remainders by Fine(173) and Fine(228) after slot 23,
+    // in this order: a remainder by a divisor of 0 ends the run with the
+    // values left before it, so the full form keeps 19's post-step and the
+    // signs of 17 and 18 after slot 23 (each at its slot would leave other
+    // values when Fine(225), Fine(173) or Fine(228) is 0), and 23's after the
+    // sign of slot 2.
+    slots::sign17(rs, r);
+    slots::post15(rs, r, F);
+    slots::post229(rs, r, F);
+    slots::sign226(rs, r);
+    slots::sign227(rs, r);
 }
 
 } // namespace cx
