@@ -15,7 +15,6 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
     steady227 = steady && groups.s18.steady();
     steady229 = steady && groups.s19.steady();
     steady15 = steady && groups.s23.steady();
-    slots68Idle = r.r68 == NoRow;
 
     // OrxSum can wait for the end of the scan only where no cell but an
     // updated one changes a slot (no first kernel slot, which every cell runs)
@@ -45,7 +44,8 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
     // (the lean form always counts its hits first: no hit test can raise)
     // (OrxVal68 holds still where its slot runs no kernel: nothing else of
     // its group changes it)
-    hitTable = table && offsetFixed && rs.chkOrxC == 0 && slots68Idle;
+    const bool slot68Idle = r.r68 == NoRow;
+    hitTable = table && offsetFixed && rs.chkOrxC == 0 && slot68Idle;
 }
 
 void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr) {

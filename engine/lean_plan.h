@@ -119,7 +119,6 @@ struct LeanPlan {
     // hits when hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is
     // 1, the sum being all of the test value that changes from cell to cell.
     bool hitTable = false;
-    bool slots68Idle = false; // OrxVal68's slot runs no kernel
     uint8_t hitGood[2][hits::MovingMax + 1] = {};
     uint8_t hitRem[256] = {}; // b Mod HitValueMod, 0..255 for every byte b
 

@@ -1,8 +1,10 @@
 #include "engine/scan_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include "platform/arith.h"
 #include "program/program.h"
@@ -113,6 +115,20 @@ bool anyNonZero(const int32_t* F, std::initializer_list<int> params) {
     for (int n : params)
         if (F[n] != 0) return true;
     return false;
+}
+
+// Why the lean form is not taken: the first optional term that is on, by
+// its name, or else the other conditions.
+const char* leanBlockedBy(const PipeTerms& on) {
+    static const std::array<std::string, PipeTermCount> byTerm = [] {
+        std::array<std::string, PipeTermCount> a;
+        for (int i = 0; i < PipeTermCount; ++i)
+            a[i] = std::string("the optional term ") + pipeTerms()[i].name + " is on";
+        return a;
+    }();
+    for (const PipeTermRow& t : pipeTerms())
+        if (on.has(t.term)) return byTerm[static_cast<int>(t.term)].c_str();
+    return "the checked scan, chkOrxx, chkWW, the centre visit or no folded hash";
 }
 
 } // namespace
@@ -232,7 +248,7 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     pl.lean.on = c.take(ScanForm::Lean,
                         pl.unchecked && pl.terms.none() && rs.chkOrxx == 0 && (rs.chkWW == 0 || rs.chkWW == 1) &&
                             pl.hashFolded && !fr.centreOn,
-                        "an optional term, chkOrxx, the centre visit or no folded hash");
+                        leanBlockedBy(pl.terms));
     const bool steady = c.allowed(ScanForm::LeanSteady), fixed = c.allowed(ScanForm::LeanFixed),
                table = c.allowed(ScanForm::LeanHitTable);
     if (pl.lean.on) pl.lean.decide(p, rs, fr, r, groups, steady, fixed, table);
