@@ -111,6 +111,7 @@ struct SlotGroups {
         // (a slot that sets a fixed value runs no kernel)
         g.s11 = {!r.one359 && r.r359 != NoRow, r.sign359 == 1 && !r.one359, keeps359(r)};
         g.s12to16 = none(r.r60 != NoRow || r.r145 != NoRow || r.r301 != NoRow || r.r121 != NoRow || r.r292 != NoRow);
+        // (a remainder may change a kept value: these are never still)
         g.s17 = {r.r226 != NoRow, false, keeps226(r)};
         g.s18 = {r.r227 != NoRow, false, keeps227(r)};
         g.s19 = {r.r229 != NoRow, false, keeps229(r)};
