@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "engine/cell_scan.h"
-#include "engine/phase_kernels.h"
-#include "engine/phase_rules.h"
+#include "engine/kernel_slots.h"
+#include "engine/morph_pixel.h"
+#include "engine/rule_pipeline.h"
 #include "engine/sample.h"
 #include "engine/scan_plan.h"
+#include "engine/writers.h"
 #include "platform/arith.h"
 
 namespace cx {
@@ -20,14 +22,15 @@ namespace cx {
 // ---- the per-cell phases, in the order the scan runs them ----------------------
 
 
-// 1. OrxSlotFirst, 3. OrxSlots, 4. MorphSelects, 11. PixelColour and
-// 12. PassiveCellStep: engine/phase_kernels.h. 2. SparseTest:
-// engine/sample.h.
+// 1. OrxSlotFirst, 3. OrxSlots: engine/kernel_slots.h. 2. SparseTest:
+// engine/sample.h. 4. MorphSelects, 11. PixelColour and 12. PassiveCellStep:
+// engine/morph_pixel.h.
 
-// 5. RulePipeline, 6. MidiCounters, 7. CvonFactorStep, 8. WriteNextState,
-// 9. FreakSpread, 10. FrameEdgeNow: engine/phase_rules.h.
+// 5. RulePipeline: engine/rule_pipeline.h. 6. MidiCounters,
+// 7. CvonFactorStep, 8. WriteNextState, 9. FreakSpread, 10. FrameEdgeNow:
+// engine/writers.h.
 
-// 13. The per-cell tail (CellTail, engine/phase_rules.h).
+// 13. The per-cell tail (CellTail, engine/writers.h).
 
 // The phases of an updated cell, out of the lattice loop: the loop over the
 // mostly passive cells stays small, and in here the updated cell's values

@@ -66,7 +66,7 @@ private:
 // The sparse test's sample (the count of ones, the Or and the byte sum of
 // the nine cells of the custom neighbourhood in CellNow) of every row of one
 // lattice column, taken before the column is scanned (sampleColumn in
-// engine/phase_kernels.h) by the unchecked scan; where a phase writes
+// engine/sample.h) by the unchecked scan; where a phase writes
 // CellNow, the rows a changed cell lies in are taken again (resampleColumn).
 struct NbSample {
     int32_t ones, orv, sum; // sum: the low byte
@@ -207,13 +207,6 @@ private:
         }
     }
 };
-// Mod with the sign of the dividend, as imod, without the division in the
-// common case of a dividend already below a positive divisor.
-inline int32_t modFast(int32_t a, int32_t b) {
-    if (a >= 0 && a < b) return a;
-    return imod(a, b);
-}
-
 // Neighbour k (0..8) of the custom neighbourhood of (x, y) in one plane.
 template <bool Unchecked>
 inline uint8_t neighbour(const CellScan<Unchecked>& s, const PlaneAccess<Unchecked>& pl, int32_t x, int32_t y, int k) {

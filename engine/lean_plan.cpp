@@ -6,28 +6,15 @@
 
 namespace cx {
 
-namespace {
-bool oneOrZero(int32_t sign) { return sign == 0 || sign == 1; }
-} // namespace
-
-void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool steady,
-                      bool fixed, bool table) {
+void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r,
+                      const SlotGroups& groups, bool steady, bool fixed, bool table) {
     const auto& F = p.Fine;
-    // A slot that runs no kernel keeps its value, a sign of 1 or 0 and a
-    // remainder leave what they left before; a sign of -1 turns the value
-    // round at every cell.
-    steady5to7 = r.r283 == NoRow && r.fold284 == NoRow && r.r285 == NoRow && oneOrZero(r.sign283) &&
-                 oneOrZero(r.sign285);
-    slots68Idle = r.r68 == NoRow;
-    // 1 times its sign, or a kept value times 1 or 0
-    steady359 = r.one359 || (r.r359 == NoRow && oneOrZero(r.sign359));
-    steady226 = r.r226 == NoRow && oneOrZero(r.sign226);
-    steady227 = r.r227 == NoRow && oneOrZero(r.sign227);
-    steady229 = r.r229 == NoRow && oneOrZero(r.sign229);
-    steady15 = r.zero15 || (r.r15 == NoRow && oneOrZero(r.sign15));
-    if (!steady) {
-        steady5to7 = steady359 = steady226 = steady227 = steady229 = steady15 = false;
-    }
+    steady5to7 = steady && groups.s5to7.steady();
+    steady359 = steady && groups.s11.steady();
+    steady226 = steady && groups.s17.steady();
+    steady227 = steady && groups.s18.steady();
+    steady229 = steady && groups.s19.steady();
+    steady15 = steady && groups.s23.steady();
 
     // OrxSum can wait for the end of the scan only where no cell but an
     // updated one changes a slot (no first kernel slot, which every cell runs)
@@ -46,7 +33,7 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
             kernelRow[kernelSlots++] = row;
         }
     }
-    busy86 = !steady || r.r86 != NoRow || r.fold87 != NoRow;
+    busy86 = !(steady && groups.s20to21.steady());
 
     orxSumUsed = F[111] != 0 || F[367] != 0 || r.first != NoRow;
     mixFixed = fixed && F[367] == 0 && (F[168] == 0 || steady227) && (F[166] == 0 || steady229) &&
@@ -57,7 +44,8 @@ void LeanPlan::decide(const Program& p, const RunState& rs, const RulesFrame& fr
     // (the lean form always counts its hits first: no hit test can raise)
     // (OrxVal68 holds still where its slot runs no kernel: nothing else of
     // its group changes it)
-    hitTable = table && offsetFixed && rs.chkOrxC == 0 && slots68Idle;
+    const bool slot68Idle = r.r68 == NoRow;
+    hitTable = table && offsetFixed && rs.chkOrxC == 0 && slot68Idle;
 }
 
 void LeanPlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr) {

@@ -20,6 +20,7 @@
 #include "engine/kernel_catalogue.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
+#include "engine/slot_groups.h"
 #include "platform/arith.h"
 
 namespace cx {
@@ -75,8 +76,8 @@ struct LeanPlan {
     bool primed = false;
 
     // Kernel slots with a post-step (and their groups) that hold still once
-    // an updated cell has run them: no kernel runs and the post-steps keep
-    // what they leave.
+    // an updated cell has run them (SlotGroup::steady: no kernel runs and
+    // the post-steps keep what they leave).
     bool steady5to7 = false, steady359 = false, steady226 = false, steady227 = false, steady229 = false,
          steady15 = false;
 
@@ -88,7 +89,7 @@ struct LeanPlan {
     int32_t RunState::*centreTo[11] = {};
     int32_t RunState::*kernelTo[11] = {};
     int32_t kernelRow[11] = {};
-    // OrxVal86 with its fold (20, 21) runs a kernel
+    // OrxVal86 with its fold (20, 21) does not hold still
     bool busy86 = false;
 
     // OrxSum enters the rule values (ScoreOrxSumW or RuleMix's share of it)
@@ -118,16 +119,15 @@ struct LeanPlan {
     // hits when hitGood[cA And 1][(b And OrxVal17) + b Mod HitValueMod] is
     // 1, the sum being all of the test value that changes from cell to cell.
     bool hitTable = false;
-    bool slots68Idle = false; // OrxVal68's slot runs no kernel
     uint8_t hitGood[2][hits::MovingMax + 1] = {};
     uint8_t hitRem[256] = {}; // b Mod HitValueMod, 0..255 for every byte b
 
     // In a generation that takes the lean form (on, decided by the plan):
-    // which slots hold still (steady: the form that passes them over is
-    // switched on), which values the first updated cell fixes (fixed) and
+    // which slots hold still (of `groups`, where steady: the form that
+    // passes them over is switched on), which values the first updated cell fixes (fixed) and
     // whether the hit test goes by table (table).
-    void decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool steady,
-                bool fixed, bool table);
+    void decide(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r,
+                const SlotGroups& groups, bool steady, bool fixed, bool table);
     // After the first updated cell: the values that hold still from now on.
     void prime(const Program& p, const RunState& rs, const RulesFrame& fr);
 };

@@ -1,8 +1,10 @@
 #include "engine/scan_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include "platform/arith.h"
 #include "program/program.h"
@@ -115,6 +117,20 @@ bool anyNonZero(const int32_t* F, std::initializer_list<int> params) {
     return false;
 }
 
+// Why the lean form is not taken: the first optional term that is on, by
+// its name, or else the other conditions.
+const char* leanBlockedBy(const PipeTerms& on) {
+    static const std::array<std::string, PipeTermCount> byTerm = [] {
+        std::array<std::string, PipeTermCount> a;
+        for (int i = 0; i < PipeTermCount; ++i)
+            a[i] = std::string("the optional term ") + pipeTerms()[i].name + " is on";
+        return a;
+    }();
+    for (const PipeTermRow& t : pipeTerms())
+        if (on.has(t.term)) return byTerm[static_cast<int>(t.term)].c_str();
+    return "the checked scan, chkOrxx, chkWW, the centre visit or no folded hash";
+}
+
 } // namespace
 
 ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool inside) {
@@ -138,12 +154,14 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
                                   "no sample ahead, a first slot, a variant 5..10, a divisor 0, or the tail");
     }
 
-    // ---- kernel slots: a group that changes no value is passed over
+    // ---- kernel slots: a group that changes no value is passed over (the
+    // groups described once, for this form and the lean form's steady slots)
+    const SlotGroups groups = SlotGroups::of(r);
     if (c.take(ScanForm::SlotGroups, true, "")) {
-        pl.busy5to7 = r.r283 != NoRow || r.fold284 != NoRow || r.r285 != NoRow || r.sign283 != 1 || r.sign285 != 1;
-        pl.busy8to10 = r.r61 != NoRow || r.r171 != NoRow || r.r68 != NoRow;
-        pl.busy12to16 = r.r60 != NoRow || r.r145 != NoRow || r.r301 != NoRow || r.r121 != NoRow || r.r292 != NoRow;
-        pl.busy20to22 = r.r86 != NoRow || r.fold87 != NoRow || r.r88 != NoRow;
+        pl.busy5to7 = groups.s5to7.busy();
+        pl.busy8to10 = groups.s8to10.busy();
+        pl.busy12to16 = groups.s12to16.busy();
+        pl.busy20to22 = groups.s20to21.busy() || groups.s22.busy();
     }
     pl.slotsAround = !c.take(ScanForm::SlotCentres, !slotsReadAround(r), "a slot reads around the centres");
 
@@ -230,10 +248,10 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     pl.lean.on = c.take(ScanForm::Lean,
                         pl.unchecked && pl.terms.none() && rs.chkOrxx == 0 && (rs.chkWW == 0 || rs.chkWW == 1) &&
                             pl.hashFolded && !fr.centreOn,
-                        "an optional term, chkOrxx, the centre visit or no folded hash");
+                        leanBlockedBy(pl.terms));
     const bool steady = c.allowed(ScanForm::LeanSteady), fixed = c.allowed(ScanForm::LeanFixed),
                table = c.allowed(ScanForm::LeanHitTable);
-    if (pl.lean.on) pl.lean.decide(p, rs, fr, r, steady, fixed, table);
+    if (pl.lean.on) pl.lean.decide(p, rs, fr, r, groups, steady, fixed, table);
     c.take(ScanForm::LeanSteady, pl.lean.on, "no lean form");
     c.take(ScanForm::LeanFixed, pl.lean.mixFixed, "no lean form, or RuleMix reads a slot that moves");
     c.take(ScanForm::LeanHitTable, pl.lean.hitTable, "the offset or the target moves, or chkOrxC");

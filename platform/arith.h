@@ -36,6 +36,13 @@ inline int32_t imod(int32_t a, int32_t b) {
     return a % b;
 }
 
+// Mod with the sign of the dividend, as imod, without the division in the
+// common case of a dividend already below a positive divisor.
+inline int32_t modFast(int32_t a, int32_t b) {
+    if (a >= 0 && a < b) return a;
+    return imod(a, b);
+}
+
 // Round half to even (banker's rounding), no range check.
 double roundHalfEven(double v);
 

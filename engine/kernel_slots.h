@@ -1,9 +1,9 @@
-// The per-cell phases around the rule pipeline: the kernel catalogue and its
-// fold variant, the 23 kernel slots, the morph selects, the pixel and the
-// passive branch (the neighbour sample and the sparse test are in
-// engine/sample.h).
+// The kernel catalogue's kernels and their fold variant over the cells
+// around a lattice cell, and the 23 kernel slots that run them: the first
+// slot (every lattice cell) and slots 2 to 23 with their post-steps (an
+// updated cell), in their full and lean forms.
 //
-// engine/cell.h calls these phases in order.
+// engine/cell.h calls the slots in order.
 // Parameters change only during the yield between generations, so within
 // one scan each selector keeps one value: the kernel slots' rows are taken
 // once when the scan begins (SlotRows), the other parameters are read from
@@ -14,6 +14,7 @@
 
 #include "engine/cell_scan.h"
 #include "engine/kernel_catalogue.h"
+#include "engine/slot_groups.h"
 
 namespace cx {
 
@@ -342,15 +343,48 @@ inline void OrxShortcut(RunState& rs) {
         rs.OrxVal15 = rs.OrxVal359 = rs.OrxVal68 = rs.OrxVal61 = rs.OrxVal171 = rs.OrxVal283 = rs.OrxVal32 = v;
 }
 
+// The slots whose kernel and post-step run the same in the full and the
+// lean forms (the post-steps: engine/slot_groups.h).
+// 5 and its fold 6, 7
+template <class Cells>
+inline void slots5to7(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    runSlot(h, r.r283, rs.OrxVal283);
+    slots::post283(rs, r);
+    runFold(h, r.fold284, rs.OrxVal283);
+    runSlot(h, r.r285, rs.OrxVal285);
+    slots::post285(rs, r);
+}
+// 11
+template <class Cells>
+inline void slot11(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    if (r.one359) rs.OrxVal359 = 1;
+    else runSlot(h, r.r359, rs.OrxVal359);
+    slots::post359(rs, r);
+}
+// 20 and its fold 21
+template <class Cells>
+inline void slots20to21(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    runSlot(h, r.r86, rs.OrxVal86);
+    runFold(h, r.fold87, rs.OrxVal86);
+}
+// 23, before its post-step
+template <class Cells>
+inline void slot23(const Hood<Cells>& h, const SlotRows& r, RunState& rs) {
+    if (r.zero15) rs.OrxVal15 = 0;
+    else runSlot(h, r.r15, rs.OrxVal15);
+}
+
 // 3. Kernel slots 2 to 23 with their post-steps, for an updated cell. A
 // post-step runs whether or not its slot's selector ran a kernel, so a kept
 // value is reduced and signed again. A group of slots that changes no value
-// this generation (the plan's busy groups) is passed over as a whole. The lean form
-// (engine/lean_plan.h) passes over every group that holds still, and runs
-// the slots without a post-step from the lists of those that run a kernel.
+// this generation (not SlotGroup::busy, engine/slot_groups.h) is passed over
+// as a whole. The lean form (engine/lean_plan.h) passes over every group
+// that holds still (SlotGroup::steady), and runs the slots without a
+// post-step from the lists of those that run a kernel.
 template <bool Unchecked, bool Lean = false>
 inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     const auto& f = s.p.Fine;
+    const int32_t* F = f.data();
     RunState& rs = s.rs;
     // every slot reads the same 27 cells at distance Zoom, and nothing
     // writes a plane between them: take them once, or only the three
@@ -366,45 +400,35 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     rs.OrxVal17 = modFast(rs.OrxVal17, f[175]);
 
     if constexpr (Lean) {
-        // (the lean form runs only where chkOrxx is clear)
+        // (the lean form runs only where chkOrxx is clear, after the first
+        // updated cell. No post-step's remainder can raise there: its
+        // divisor did not at the first cell, and its dividend, a kernel's
+        // value times a sign or a remainder the post-step left, is never
+        // the most negative value. So each post-step follows its slot.)
         const LeanPlan& lp = s.plan.lean;
         const int32_t c = static_cast<int32_t>(h.N.c());
         for (int i = 0; i < lp.centreSlots; ++i) rs.*lp.centreTo[i] = c;
         for (int i = 0; i < lp.kernelSlots; ++i) runSlot(h, lp.kernelRow[i], rs.*lp.kernelTo[i]);
-        if (!lp.steady5to7) {
-            runSlot(h, r.r283, rs.OrxVal283);
-            rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
-            runFold(h, r.fold284, rs.OrxVal283);
-            runSlot(h, r.r285, rs.OrxVal285);
-            rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
-        }
-        if (!lp.steady359) {
-            if (r.one359) rs.OrxVal359 = 1;
-            else runSlot(h, r.r359, rs.OrxVal359);
-            rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
-        }
+        if (!lp.steady5to7) slots5to7(h, r, rs);
+        if (!lp.steady359) slot11(h, r, rs);
         if (!lp.steady226) {
             runSlot(h, r.r226, rs.OrxVal226);
-            rs.OrxVal226 = wrapMul(r.sign226, modFast(rs.OrxVal226, f[224]));
+            slots::post226(rs, r, F);
         }
         if (!lp.steady227) {
             runSlot(h, r.r227, rs.OrxVal227);
-            rs.OrxVal227 = wrapMul(r.sign227, modFast(rs.OrxVal227, f[225]));
+            slots::post227(rs, r, F);
         }
         if (!lp.steady229) {
             runSlot(h, r.r229, rs.OrxVal229);
-            rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
+            slots::post229(rs, r, F);
         }
-        if (lp.busy86) {
-            runSlot(h, r.r86, rs.OrxVal86);
-            runFold(h, r.fold87, rs.OrxVal86);
-        }
+        if (lp.busy86) slots20to21(h, r, rs);
         if (!lp.steady15) {
-            if (r.zero15) rs.OrxVal15 = 0;
-            else runSlot(h, r.r15, rs.OrxVal15);
-            rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
+            slot23(h, r, rs);
+            slots::post15(rs, r, F);
         }
-        rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
+        slots::sign17(rs, r);
         return;
     }
 
@@ -413,24 +437,14 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
         return;
     }
     runSlot(h, r.r32, rs.OrxVal32); // 4, signed
-    // 5 and its fold 6, 7
-    if (s.plan.busy5to7) {
-        runSlot(h, r.r283, rs.OrxVal283);
-        rs.OrxVal283 = wrapMul(rs.OrxVal283, r.sign283);
-        runFold(h, r.fold284, rs.OrxVal283);
-        runSlot(h, r.r285, rs.OrxVal285);
-        rs.OrxVal285 = wrapMul(rs.OrxVal285, r.sign285);
-    }
+    if (s.plan.busy5to7) slots5to7(h, r, rs);
     // 8 .. 10
     if (s.plan.busy8to10) {
         runSlot(h, r.r61, rs.OrxVal61);
         runSlot(h, r.r171, rs.OrxVal171);
         runSlot(h, r.r68, rs.OrxVal68);
     }
-    // 11
-    if (r.one359) rs.OrxVal359 = 1;
-    else runSlot(h, r.r359, rs.OrxVal359);
-    rs.OrxVal359 = wrapMul(rs.OrxVal359, r.sign359);
+    slot11(h, r, rs);
     // 12, 13 (signed), 14 .. 16
     if (s.plan.busy12to16) {
         runSlot(h, r.r60, rs.OrxVal60);
@@ -439,110 +453,30 @@ inline void OrxSlots(CellScan<Unchecked>& s, int32_t x, int32_t y) {
         runSlot(h, r.r121, rs.OrxVal121);
         runSlot(h, r.r292, rs.OrxVal292);
     }
-    // 17 .. 19
+    // 17 .. 19: the remainders of 17 and 18 here, their signs below
     runSlot(h, r.r226, rs.OrxVal226);
-    rs.OrxVal226 = modFast(rs.OrxVal226, f[224]);
+    slots::reduce226(rs, F);
     runSlot(h, r.r227, rs.OrxVal227);
-    rs.OrxVal227 = modFast(rs.OrxVal227, f[225]);
+    slots::reduce227(rs, F);
     runSlot(h, r.r229, rs.OrxVal229);
     // 20 and its fold 21, 22
     if (s.plan.busy20to22) {
-        runSlot(h, r.r86, rs.OrxVal86);
-        runFold(h, r.fold87, rs.OrxVal86);
+        slots20to21(h, r, rs);
         runSlot(h, r.r88, rs.OrxVal88);
     }
-    // 23
-    if (r.zero15) rs.OrxVal15 = 0;
-    else runSlot(h, r.r15, rs.OrxVal15);
+    slot23(h, r, rs);
 
-    // the signs (and two moduli) after slot 23
-    rs.OrxVal17 = wrapMul(r.sign17, rs.OrxVal17);
-    rs.OrxVal15 = modFast(wrapMul(r.sign15, rs.OrxVal15), f[173]);
-    rs.OrxVal229 = modFast(wrapMul(r.sign229, rs.OrxVal229), f[228]);
-    rs.OrxVal226 = wrapMul(r.sign226, rs.OrxVal226);
-    rs.OrxVal227 = wrapMul(r.sign227, rs.OrxVal227);
-}
-
-// 2. The neighbour sample and the sparse test: engine/sample.h.
-
-// 12. The passive branch: only CellNext at the cell may change.
-template <bool Unchecked>
-inline void PassiveCellStep(CellScan<Unchecked>& s, int32_t x, int32_t y) {
-    const auto& f = s.p.Fine;
-    const RunState& rs = s.rs;
-    if (const int32_t skip = f[393]; skip != 0) s.next().set(x, y, skip);
-    if (rs.chkFast1 != 1 && rs.chkFast2 != 1) return;
-    const int32_t cC = s.prev().get(x, y);
-    if (rs.chkFast1 == 1 && cC != 0) s.next().set(x, y, s.next().get(x, y) + 1);
-    if (rs.chkFast2 == 1) s.next().set(x, y, s.next().get(x, y) + cC);
-}
-
-// ---- the morph selects and the pixel -----------------------------------------------
-
-// 4. MorphOffset, MorphIndex, MorphGate and SparseMask, for an updated cell.
-// A selection value that runs nothing leaves its value as it was.
-template <bool Unchecked>
-inline void MorphSelects(CellScan<Unchecked>& s, int32_t x, int32_t y) {
-    const auto& f = s.p.Fine;
-    RunState& rs = s.rs;
-    const int32_t zoom = f[295];
-    const KernelAt q(x, y, zoom);
-
-    const MorphRows& m = s.morph;
-    // row 2, the cell itself, is what the selectors' low values choose
-    auto kernel = [&](int32_t row) { return row == 2 ? static_cast<int32_t>(s.now().get(x, y)) : OrxKernel(s, row, q); };
-
-    // MorphOffset: absolute, no reduction
-    if (m.offset != NoRow) {
-        const int32_t v = kernel(m.offset);
-        if (v >= 0) rs.MorphOffset = v;
-    }
-    // MorphIndex: absolute; 2..107 reduced by MorphMod
-    if (m.index != NoRow) {
-        const int32_t v = kernel(m.index);
-        if (v >= 0) rs.MorphIndex = m.indexSel >= 2 ? s.rules.morphMod.modSmall(v) : v;
-    }
-    // MorphGate (signed, 0 and 1 give 0) and SparseMask (signed, 1 gives 0,
-    // 0 runs nothing), each at its own distance; rows reduced by MorphMod
-    auto gateMask = [&](int32_t row, int32_t distParam, int32_t& result) {
-        if (row == NoRow) return;
-        const int32_t v = OrxKernel(s, row, KernelAt(x, y, wrapMul(f[distParam], zoom)));
-        if (v >= 0) result = s.rules.morphMod.modSmall(v);
-    };
-    if (m.gateZero) rs.MorphGate = 0;
-    else gateMask(m.gate, 317, rs.MorphGate);
-    if (m.maskZero) rs.SparseMask = 0;
-    else gateMask(m.mask, 385, rs.SparseMask);
-}
-
-// 11. The pixel of an updated cell: its colour from the palette, drawn into
-// the memory bitmap when the draw gate opens and again by the repeat rule.
-// The palette and ColMinOff are read at every pixel: the colour keys change
-// them during a run.
-template <bool Unchecked>
-inline void PixelColour(CellScan<Unchecked>& s, int32_t x, int32_t y) {
-    const Program& p = s.p;
-    const auto& f = p.Fine;
-    RunState& rs = s.rs;
-    const int32_t colMinOff = p.ColMinOff;
-
-    if (wrapAbs(f[298]) >= 2) {
-        const int32_t z = f[231] == 0 ? 1 : 0;
-        const int32_t mix = imod(rs.RuleVal, 2) - z * imod(rs.RuleCounter, 2);
-        rs.MorphIndex = s.rules.morphMod.modSmall(wrapAbs(wrapAdd(wrapMul(mix, colMinOff), rs.MorphIndex)));
-    }
-    // a palette size of 1 leaves index 0 whatever the sum
-    const int32_t index =
-        s.rules.colourMod.divisor() == 1
-            ? 0
-            : s.rules.colourMod.modSmall(wrapAbs(wrapAdd(wrapMul(rs.MorphIndex ^ rs.RuleVal, colMinOff), rs.MorphOffset)));
-    const int32_t colour = p.ArrayColour[index]; // outside 0..7: "Subscript out of range"
-
-    // the draw gate and the repeat rule draw the same pixel in the same colour
-    bool drawn = (rs.MorphGate ^ rs.MorphIndex) == 1;
-    if (const int32_t repeat = f[221]; repeat != 0)
-        drawn = drawn || (repeat == 1 && rs.MorphIndex > 0) || (repeat == 2 && rs.RuleVal != 0);
-    s.mem.setPixelIf(drawn, x, y, colour);
+    // The signs and the remainders by Fine(173) and Fine(228) after slot 23,
+    // in this order: a remainder by a divisor of 0 ends the run with the
+    // values left before it, so the full form keeps 19's post-step and the
+    // signs of 17 and 18 after slot 23 (each at its slot would leave other
+    // values when Fine(225), Fine(173) or Fine(228) is 0), and 23's after the
+    // sign of slot 2.
+    slots::sign17(rs, r);
+    slots::post15(rs, r, F);
+    slots::post229(rs, r, F);
+    slots::sign226(rs, r);
+    slots::sign227(rs, r);
 }
 
 } // namespace cx
