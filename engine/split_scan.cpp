@@ -71,33 +71,36 @@ public:
     void keep(const Block& b, Saved& into) const {
         const size_t columns = static_cast<size_t>(b.last - b.first) + 1;
         into.next.resize(columns * rows_);
+        for (int32_t c = b.first; c <= b.last; ++c)
+            std::memcpy(into.next.data() + static_cast<size_t>(c - b.first) * rows_, nextAt(c), rows_);
+        // the pixels row by row (a row's pixels lie together), column c of
+        // the block at [row * columns + c - first]
         into.pixels.resize(columns * static_cast<size_t>(pixelRows_));
-        for (int32_t c = b.first; c <= b.last; ++c) {
-            const size_t i = static_cast<size_t>(c - b.first);
-            std::memcpy(into.next.data() + i * rows_, nextAt(c), rows_);
-            const int32_t x = c * step_;
-            if (x >= mem_.width()) continue;
-            int32_t* out = into.pixels.data() + i * static_cast<size_t>(pixelRows_);
-            for (int32_t r = 0; r < pixelRows_; ++r) out[r] = mem_.pixel(x, r * step_);
+        const int32_t onBitmap = onBitmapLast(b.last);
+        for (int32_t r = 0; r < pixelRows_; ++r) {
+            int32_t* out = into.pixels.data() + static_cast<size_t>(r) * columns;
+            for (int32_t c = b.first; c <= onBitmap; ++c) out[c - b.first] = mem_.pixel(c * step_, r * step_);
         }
     }
     // Puts back the block's columns c0 .. c1.
     void restore(const Block& b, const Saved& from, int32_t c0, int32_t c1) const {
         if (!b.kept) return;
-        std::vector<int32_t>& pix = mem_.pixels();
-        const size_t w = static_cast<size_t>(mem_.width());
-        for (int32_t c = c0; c <= c1; ++c) {
-            const size_t i = static_cast<size_t>(c - b.first);
-            std::memcpy(nextAt(c), from.next.data() + i * rows_, rows_);
-            const int32_t x = c * step_;
-            if (x >= mem_.width()) continue;
-            const int32_t* in = from.pixels.data() + i * static_cast<size_t>(pixelRows_);
-            for (int32_t r = 0; r < pixelRows_; ++r)
-                pix[static_cast<size_t>(r) * static_cast<size_t>(step_) * w + static_cast<size_t>(x)] = in[r];
+        const size_t columns = static_cast<size_t>(b.last - b.first) + 1;
+        for (int32_t c = c0; c <= c1; ++c)
+            std::memcpy(nextAt(c), from.next.data() + static_cast<size_t>(c - b.first) * rows_, rows_);
+        const int32_t onBitmap = onBitmapLast(c1);
+        for (int32_t r = 0; r < pixelRows_; ++r) {
+            const int32_t* in = from.pixels.data() + static_cast<size_t>(r) * columns;
+            for (int32_t c = c0; c <= onBitmap; ++c) mem_.setPixel(c * step_, r * step_, in[c - b.first]);
         }
     }
 
 private:
+    // The last of the columns up to `last` whose pixels lie on the bitmap.
+    int32_t onBitmapLast(int32_t last) const {
+        if (mem_.width() <= 0) return -1;
+        return static_cast<int32_t>(std::min<int64_t>(last, (static_cast<int64_t>(mem_.width()) - 1) / step_));
+    }
     uint8_t* nextAt(int32_t column) const {
         return reinterpret_cast<uint8_t*>(plane_.cells() + plane_.offset(column * step_, 0));
     }
