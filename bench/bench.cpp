@@ -79,6 +79,7 @@ struct Options {
     std::string file; // a settings file loaded before the run (its loader starts the run)
     bool gui = false;
     bool startup = false; // the start-up settings: the floor is timed too
+    int threads = 0;      // the worker pool's threads (0: the machine's)
 };
 
 // ---- the reference kernel ------------------------------------------------------
@@ -151,6 +152,8 @@ struct Figures {
     double clearCopiesUs = 0, shiftUs = 0, yieldUs = 0;
     double refNsPerCell = 0;
     double floorNsPerCell = 0; // 0: no floor for these settings
+    double scanOneMs = 0, scanManyMs = 0; // the scan on one thread and on all, interleaved (0: one thread)
+    int threads = 1;
     int64_t cells = 0;
     long timed = 0; // generations timed (and counted)
 };
@@ -164,6 +167,7 @@ constexpr long DefaultGens = 100;
 Figures runOnce(const Options& o, const std::string& folder) {
     Driver d(DriverOptions{folder, o.seed, o.w, o.h});
     Program& p = d.program();
+    if (o.threads > 0) p.workers.setThreads(o.threads);
 #ifdef CERULOX_BENCH_GUI
     std::unique_ptr<qt::QtFront> front;
     if (o.gui) front = std::make_unique<qt::QtFront>(p);
@@ -223,6 +227,39 @@ Figures runOnce(const Options& o, const std::string& folder) {
         };
     }
 
+    // With more than one thread, after each timed generation its state is
+    // scanned twice more, as the sequential scan (the split switched off) and
+    // split, in turns of order; CellNext is put back after each and the
+    // pixels go to a bitmap of their own, so the run goes on as it would.
+    double oneSeconds = 0, manySeconds = 0;
+    long scanPairs = 0;
+    std::vector<PlaneByte> heldNext;
+    auto scanTwice = [&](Program& q, const RunState& rs) {
+        counting.set(false);
+        const auto a = Clock::now();
+        heldNext.assign(q.CellNext.cells(), q.CellNext.cells() + q.CellNext.bytes().size());
+        auto scanOnce = [&](bool split) {
+            RunState t;
+            static_cast<RunValues&>(t) = rs;
+            t.MemBmp = std::make_unique<Surface>(rs.MemBmp->width(), rs.MemBmp->height());
+            const ScanForms off = q.FormsOff;
+            if (!split) q.FormsOff.add(ScanForm::Split);
+            const auto t0 = Clock::now();
+            try {
+                CellScanGeneration(q, t);
+            } catch (const RunError&) {
+            }
+            (split ? manySeconds : oneSeconds) += seconds(t0, Clock::now());
+            q.FormsOff = off;
+            std::copy(heldNext.begin(), heldNext.end(), q.CellNext.cells());
+        };
+        scanOnce(scanPairs % 2 == 0);
+        scanOnce(scanPairs % 2 != 0);
+        ++scanPairs;
+        refSeconds += seconds(a, Clock::now());
+        counting.set(window);
+    };
+
     p.onGenerationEnd = [&](Program& q, const RunState& rs) {
         ++done;
         if (done == 1) {
@@ -244,6 +281,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
             window = true;
         } else {
             updated += rs.UpdatedCells;
+            if (q.workers.threads() > 1 && rs.MemBmp) scanTwice(q, rs);
             if (done == gens + 1) window = false;
         }
         counting.set(window);
@@ -274,6 +312,11 @@ Figures runOnce(const Options& o, const std::string& folder) {
     f.yieldUs = (yieldSeconds - firstYield) / std::max(1L, yields - 1) * 1e6;
     f.refNsPerCell = refSeconds / std::max(1L, refPasses) / static_cast<double>(f.cells) * 1e9;
     if (floorPasses > 0) f.floorNsPerCell = floorSeconds / floorPasses / static_cast<double>(f.cells) * 1e9;
+    f.threads = p.workers.threads();
+    if (scanPairs > 0) {
+        f.scanOneMs = oneSeconds / scanPairs * 1e3;
+        f.scanManyMs = manySeconds / scanPairs * 1e3;
+    }
 
     // the fixed work of a generation, timed on its own
     RunState rs;
@@ -304,6 +347,9 @@ void print(const Options& o, const Figures& f) {
                 f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs, f.refNsPerCell, f.nsPerCell / f.refNsPerCell);
     if (f.floorNsPerCell > 0)
         std::printf("  | floor %5.1f ns/cell  engine / floor %5.2f", f.floorNsPerCell, f.nsPerCell / f.floorNsPerCell);
+    if (f.scanManyMs > 0)
+        std::printf("  | scan 1 thread %7.2f ms, %d threads %7.2f ms, speed-up %5.2f", f.scanOneMs, f.threads,
+                    f.scanManyMs, f.scanOneMs / f.scanManyMs);
     std::printf("  | %lld cells x %ld generations\n", static_cast<long long>(f.cells), f.timed);
     std::fflush(stdout);
 }
@@ -311,10 +357,14 @@ void print(const Options& o, const Figures& f) {
 int usage() {
     std::fprintf(stderr,
                  "usage: cerulox-bench [--size WxH] [--gens N] [--seed N] [--setting N] [--preset N]\n"
-                 "                     [--box NAME=V]... [--file NAME.ilf] [--gui]\n"
+                 "                     [--box NAME=V]... [--file NAME.ilf] [--gui] [--threads N]\n"
                  "  --gens N: generations timed after the first (default 100)\n"
                  "  --setting N: one of the four standard settings (0 start-up, 1 chkSeed1,\n"
                  "  2 lblClear(31), 3 chkSeed1 with fifty rule boxes)\n"
+                 "  --threads N: the threads of the scan and the display (default the machine's\n"
+                 "  cores, at most 8; 1 scans on one core); above 1 the scan of each timed\n"
+                 "  generation is also timed on one thread and on N, interleaved, and the\n"
+                 "  speed-up printed\n"
                  "  without --size, --setting, --preset, --box or --file: the four standard settings\n"
                  "  at three sizes\n");
     return 2;
@@ -358,6 +408,9 @@ int main(int argc, char** argv) {
             custom = true;
         } else if (a == "--gui") {
             o.gui = true;
+        } else if (a == "--threads") {
+            o.threads = static_cast<int>(std::strtol(value().c_str(), nullptr, 10));
+            if (o.threads < 1 || o.threads > 64) return usage();
         } else {
             return usage();
         }

@@ -25,7 +25,7 @@ const char* const ToolkitJoined[] = {"style", "stylesheet", "qmljsdebugger"};
 
 bool isToolkitOption(const std::string& arg, bool& takesValue) {
     takesValue = false;
-    if (arg.size() < 2 || arg[0] != '-' || arg == "--folder") return false;
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--folder" || arg == "--threads") return false;
     const std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
     for (const char* o : ToolkitWithValue)
         if (name == o) return takesValue = true;
@@ -57,6 +57,15 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
             const std::filesystem::path dir = std::filesystem::absolute(args[++i], ec);
             cl.folder = ec ? args[i] : dir.lexically_normal().string();
             while (cl.folder.size() > 1 && cl.folder.back() == '/') cl.folder.pop_back();
+        } else if (a == "--threads") {
+            const std::string v = i + 1 < args.size() ? args[++i] : "";
+            const bool digits = !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(v) : 0;
+            if (n < 1 || n > 64) {
+                cl.error = "--threads needs a number of threads from 1 to 64";
+                return cl;
+            }
+            cl.threads = n;
         } else if (isToolkitOption(a, takesValue)) {
             const std::string name = a.substr(a[1] == '-' ? 2 : 1);
             if (name == "platform") cl.platformNamed = true;
@@ -74,7 +83,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
 }
 
 std::string usageText(const std::string& command) {
-    return "Usage: " + command + " [--folder DIR] [TOOLKIT OPTIONS]\n"
+    return "Usage: " + command + " [--folder DIR] [--threads N] [TOOLKIT OPTIONS]\n"
            "       " + command + " --help | --version\n"
            "Cerulox grows animated pictures with a cellular automaton: a desktop program with a main\n"
            "window of parameters and rule boxes, a canvas window and a Save/Open dialog.\n"
@@ -82,6 +91,9 @@ std::string usageText(const std::string& command) {
            "Options:\n"
            "  --folder DIR   use DIR (made when missing) as the program folder instead of the\n"
            "                 user's data folder\n"
+           "  --threads N    run the cell scan and the canvas's colour conversion on N threads\n"
+           "                 (1 to 64; 1 scans on one core; by default the machine's cores, at\n"
+           "                 most 8)\n"
            "  --help, -h     print this help and exit\n"
            "  --version      print the version and exit\n"
            "  The toolkit's own options (-platform NAME, -style NAME, -display DISPLAY, ...) pass on\n"

@@ -15,11 +15,13 @@ struct CommandLine {
     std::string folder; // the program folder: "draw.dat" and "MyFiles" live there
     std::string error;  // what is wrong with the command line, for the user; empty when nothing
     bool platformNamed = false; // the toolkit's -platform option names the display's platform
+    int threads = 0;            // --threads N: the threads of the scan and the display (0: the machine's)
 };
 
 // Reads the arguments after the program's name. --folder DIR names the
 // program folder (a relative DIR from the current folder); without it the
-// program folder is dataFolder, the user's data folder. --help and
+// program folder is dataFolder, the user's data folder. --threads N (1 to
+// 64) sets the threads of the worker pool. --help and
 // --version win over everything after them.
 CommandLine readCommandLine(const std::vector<std::string>& args, const std::string& dataFolder);
 

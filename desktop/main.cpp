@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
 
     auto owner = cx::makeProgram(cl.folder, std::make_unique<cx::qt::FluidSynthMidi>());
     cx::Program& p = *owner;
+    if (cl.threads > 0) p.workers.setThreads(cl.threads);
     cx::qt::QtFront front(p);
     front.load();
     if (p.quitRequested) return 0;

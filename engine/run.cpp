@@ -12,6 +12,7 @@
 #include "engine/cell.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
+#include "engine/split_scan.h"
 #include "platform/arith.h"
 
 namespace cx {
@@ -197,7 +198,8 @@ void CellScanGeneration(Program& p, RunState& rs) {
     const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit));
     if (plan.unchecked) {
         CellScan<true> s(p, rs, *rs.MemBmp, fr, slots, plan);
-        ScanAsPlanned(s, colLimit, rowLimit, step);
+        if (plan.split && p.workers.threads() > 1) ScanSplit(s, colLimit, rowLimit, step, p.workers);
+        else ScanAsPlanned(s, colLimit, rowLimit, step);
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp, fr, slots, plan);
         ScanAsPlanned(s, colLimit, rowLimit, step);

@@ -16,10 +16,10 @@ struct MemoryDC {
     Surface* selected = nullptr;
 };
 
-struct RunState {
+// The values of a run, apart from what it owns (RunState): a copy is the
+// run's values at one point, which the split scan hands to each block.
+struct RunValues {
     // ---- set-up -----------------------------------------------------------
-    std::unique_ptr<MemoryDC> MemDC;
-    std::unique_ptr<Surface> MemBmp;
     int32_t PlaneBytes = 0;
     bool MidiOn = false;
     Table<int16_t, 0, 7> MidiProgA, MidiProgB;
@@ -77,6 +77,14 @@ struct RunState {
     // ---- rules: further values of the pipeline, writers, FreakSpread, zones, MIDI ----
     // The BM count of the last cell with chkBM ticked (kept otherwise).
     int32_t BMCount = 0;
+
+    bool operator==(const RunValues&) const = default;
+};
+
+struct RunState : RunValues {
+    // the memory device context and its bitmap, made at the set-up
+    std::unique_ptr<MemoryDC> MemDC;
+    std::unique_ptr<Surface> MemBmp;
 };
 
 } // namespace cx

@@ -255,6 +255,16 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     c.take(ScanForm::LeanSteady, pl.lean.on, "no lean form");
     c.take(ScanForm::LeanFixed, pl.lean.mixFixed, "no lean form, or RuleMix reads a slot that moves");
     c.take(ScanForm::LeanHitTable, pl.lean.hitTable, "the offset or the target moves, or chkOrxC");
+
+    // ---- the split scan: no cell writes a cell of another column but its
+    // own CellNext byte and pixel (CellNow held still, no per-cell tail),
+    // and no value runs through the whole scan (the MIDI counters, a
+    // RuleCounter kept from cell to cell); the blocks are still checked
+    // against the sequential scan where they join (engine/split_scan.h)
+    pl.split = c.take(ScanForm::Split,
+                      pl.lean.on && pl.sampling == Sampling::Ahead && rs.SemiLoadOn == 0 && rs.chkNoDraw == 0 &&
+                          !rs.MidiOn && F[231] == 0,
+                      "no lean form, CellNow or the tail written, the MIDI counters, or a kept RuleCounter");
     return pl;
 }
 

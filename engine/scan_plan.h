@@ -125,6 +125,13 @@ struct ScanPlan {
 
     // The lean updated cell and what it fixes at the first updated cell.
     LeanPlan lean;
+
+    // The scan after the column of the first updated cell may run in blocks
+    // of columns on the worker pool (engine/split_scan.h): the lean form,
+    // CellNow and every plane but CellNext held still, each cell writing
+    // only its own CellNext byte and pixel, no MIDI counters, RuleCounter
+    // restarted at every cell.
+    bool split = false;
 };
 
 // Whether every cell any phase can reach from the lattice 0..colLimit,

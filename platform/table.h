@@ -29,6 +29,7 @@ public:
     auto end() { return v_.end(); }
     auto begin() const { return v_.begin(); }
     auto end() const { return v_.end(); }
+    bool operator==(const Table&) const = default;
 
 private:
     std::array<T, static_cast<size_t>(size)> v_{};

@@ -30,8 +30,9 @@ enum class ScanForm : uint8_t {
     LeanSteady,      // the lean form passes over slots that hold still
     LeanFixed,       // RuleMix, its shares, the score and the offset taken once
     LeanHitTable,    // the lean form's hit test by table
+    Split,           // the scan after the first updated cell in blocks of columns on the worker pool
 };
-constexpr int ScanFormCount = static_cast<int>(ScanForm::LeanHitTable) + 1;
+constexpr int ScanFormCount = static_cast<int>(ScanForm::Split) + 1;
 
 // Every form, in the order above.
 constexpr ScanForm allScanForms[ScanFormCount] = {
@@ -39,7 +40,7 @@ constexpr ScanForm allScanForms[ScanFormCount] = {
     ScanForm::SlotCentres,   ScanForm::HitValueTable, ScanForm::HitsCounted,  ScanForm::WeightFixed,
     ScanForm::HashRange,     ScanForm::HashFolded,  ScanForm::FinalRemainder, ScanForm::MainDivTable,
     ScanForm::LifePassed,    ScanForm::SparkPassed, ScanForm::TermGroups,     ScanForm::Lean,
-    ScanForm::LeanSteady,    ScanForm::LeanFixed,   ScanForm::LeanHitTable,
+    ScanForm::LeanSteady,    ScanForm::LeanFixed,   ScanForm::LeanHitTable,   ScanForm::Split,
 };
 
 constexpr const char* scanFormName(ScanForm f) {
@@ -47,7 +48,7 @@ constexpr const char* scanFormName(ScanForm f) {
         "Unchecked",   "SampleAhead", "SparseByTable",  "SlotGroups",   "SlotCentres", "HitValueTable",
         "HitsCounted", "WeightFixed", "HashRange",      "HashFolded",   "FinalRemainder", "MainDivTable",
         "LifePassed",  "SparkPassed", "TermGroups",     "Lean",         "LeanSteady",  "LeanFixed",
-        "LeanHitTable",
+        "LeanHitTable", "Split",
     };
     return names[static_cast<int>(f)];
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Counts the engine's instructions per lattice cell under callgrind: the four
 # benchmark settings (bench/settings.h) at 800x600, generations 1 to 100, the
-# four runs side by side (four cores). Prints one figure per setting.
+# four runs side by side (four cores), each scanning on one thread (--threads
+# 1). Prints one figure per setting.
 #
 # What is counted: every instruction of generations 1 to 100 as a whole (the
 # yield, the canvas clear and copies, the scan, the plane shift; the scan is
@@ -42,7 +43,7 @@ trap 'rm -rf "$work"' EXIT
 pids=""
 for n in 0 1 2 3; do
   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg.$n" \
-    "$bench" --setting "$n" --size "$size" --gens "$gens" >"$work/bench.$n" 2>"$work/valgrind.$n" &
+    "$bench" --setting "$n" --size "$size" --gens "$gens" --threads 1 >"$work/bench.$n" 2>"$work/valgrind.$n" &
   pids="$pids $!"
 done
 failed=0

@@ -71,6 +71,14 @@ TEST(ProgramFolder, CommandLineOptions) {
         {{"-platform"}, "", true},
         {{"-style", "fusion", "extra"}, "", true},
         {{"-platformx", "offscreen"}, "", true},
+        // --threads takes 1 to 64
+        {{"--threads", "1"}, data, false},
+        {{"--threads", "8", "--folder", "/a"}, "/a", false},
+        {{"--threads"}, "", true},
+        {{"--threads", "0"}, "", true},
+        {{"--threads", "65"}, "", true},
+        {{"--threads", "-2"}, "", true},
+        {{"--threads", "4x"}, "", true},
     };
     for (const LineCase& c : cases) {
         std::string shown;
@@ -86,6 +94,8 @@ TEST(ProgramFolder, CommandLineOptions) {
     // without a data folder only --folder names one
     EXPECT_FALSE(qt::readCommandLine({}, "").error.empty());
     EXPECT_EQ(qt::readCommandLine({"--folder", "/srv"}, "").folder, "/srv");
+    EXPECT_EQ(qt::readCommandLine({"--threads", "3"}, data).threads, 3);
+    EXPECT_EQ(qt::readCommandLine({}, data).threads, 0);
 }
 
 } // namespace

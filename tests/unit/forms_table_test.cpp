@@ -372,6 +372,23 @@ const std::vector<Row>& rows() {
              u.fine(68, u.idle());
              u.fine(15, u.c.d.pick({0, 1, 69, -1}));
          }},
+        // the split scan runs on three threads (the test's pool); in half the
+        // cases with the sparse test by table too
+        {ScanForm::Split,
+         [](Push& u) {
+             lean(u);
+             u.fine(231, 0);
+             u.run(&RunState::SemiLoadOn, 0);
+             u.run(&RunState::chkNoDraw, 0);
+             u.run(&RunState::chkFrameReal, 0);
+             if (u.some()) u.c.rs.FreakCount = 0;
+             if (u.some()) u.c.rs.MidiOn = false;
+             if (u.c.d.chance(50)) {
+                 u.fine(381, u.idle());
+                 u.fine(307, u.c.d.in(1, 4));
+                 u.fine(365, u.c.d.pick({1, 2, 3, 7, 255, Max}));
+             }
+         }},
     };
     return v;
 }
@@ -458,6 +475,7 @@ TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
 #endif
     auto owner = makeProgram("/tmp");
     Program& p = *owner;
+    p.workers.setThreads(3); // the split scan's blocks on the pool, whatever the machine has
     for (ScanForm f : allScanForms) {
         const Row* row = nullptr;
         for (const Row& r : rows())

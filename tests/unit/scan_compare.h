@@ -34,6 +34,11 @@ struct ScanConfig {
 inline const std::vector<ScanConfig>& comparedConfigs() {
     static const std::vector<ScanConfig> configs = {
         {"all forms off", [](Program& p) { p.PlainScan = true; }},
+        // the split scan's blocks on fewer threads than the fast run's (the
+        // machine's, up to eight); one thread is the sequential scan
+        {"one thread", [](Program& p) { p.workers.setThreads(1); }},
+        {"two threads", [](Program& p) { p.workers.setThreads(2); }},
+        {"three threads", [](Program& p) { p.workers.setThreads(3); }},
     };
     return configs;
 }
