@@ -242,6 +242,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
             RunState t;
             static_cast<RunValues&>(t) = rs;
             t.MemBmp = std::make_unique<Surface>(rs.MemBmp->width(), rs.MemBmp->height());
+            t.MemBmpFilled = t.MemBmp->backColor(); // a new bitmap is its background colour, as after a clear
             const ScanForms off = q.FormsOff;
             if (!split) q.FormsOff.add(ScanForm::Split);
             const auto t0 = Clock::now();

@@ -168,14 +168,17 @@ void ClearIntoMemory(Program& p, RunState& rs) {
     canvas.cls();
     if (sameSize(mem, canvas)) {
         mem.fill(canvas.backColor());
+        rs.MemBmpFilled = canvas.backColor();
     } else {
         mem.copyFrom(canvas);
+        rs.MemBmpFilled.reset();
     }
 }
 
 void MemoryToCanvas(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
     Surface& mem = *rs.MemBmp;
+    rs.MemBmpFilled.reset();
     if (sameSize(mem, canvas)) {
         canvas.pixels().swap(mem.pixels());
         canvas.touch();
@@ -185,6 +188,8 @@ void MemoryToCanvas(Program& p, RunState& rs) {
 }
 
 void CellScanGeneration(Program& p, RunState& rs) {
+    // the scan draws: the fill colour holds no longer after it
+    const std::optional<int32_t> filled = std::exchange(rs.MemBmpFilled, std::nullopt);
     const int32_t colLimit = idiv(rs.CanvasW, p.Fine[308]);
     const int32_t step = p.Fine[295];
     if (colLimit < 0) return;
@@ -198,7 +203,7 @@ void CellScanGeneration(Program& p, RunState& rs) {
     const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit));
     if (plan.unchecked) {
         CellScan<true> s(p, rs, *rs.MemBmp, fr, slots, plan);
-        if (plan.split && p.workers.threads() > 1) ScanSplit(s, colLimit, rowLimit, step, p.workers);
+        if (plan.split && p.workers.threads() > 1) ScanSplit(s, colLimit, rowLimit, step, p.workers, filled);
         else ScanAsPlanned(s, colLimit, rowLimit, step);
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp, fr, slots, plan);

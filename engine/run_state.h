@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/surface.h"
 #include "platform/table.h"
@@ -85,6 +86,10 @@ struct RunState : RunValues {
     // the memory device context and its bitmap, made at the set-up
     std::unique_ptr<MemoryDC> MemDC;
     std::unique_ptr<Surface> MemBmp;
+    // The colour the head of the generation filled the whole memory bitmap
+    // with, until the scan after it draws (none: not known). The split scan
+    // puts a pixel back to it instead of keeping it.
+    std::optional<int32_t> MemBmpFilled;
 };
 
 } // namespace cx

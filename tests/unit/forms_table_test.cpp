@@ -423,7 +423,17 @@ void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed) {
         Push u{c, d.chance(50) ? -1 : d.in(0, 59)};
         row.push(u);
     }
+    // the memory bitmap as the head of a generation leaves it, one colour
+    // the scan is told of, or with pixels of its own (a canvas resized in
+    // the run): a split scan that undoes a block puts back either
     rs.MemBmp = std::make_unique<Surface>(su.w, su.h, 0);
+    if (d.chance(50)) {
+        const int32_t colour = d.in(0, 0xFFFFFF);
+        rs.MemBmp->fill(colour);
+        rs.MemBmpFilled = colour;
+    } else {
+        for (int32_t& px : rs.MemBmp->pixels()) px = d.in(0, 0xFFFFFF);
+    }
 }
 
 Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanPlan* plan) {
@@ -481,8 +491,12 @@ TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
         for (const Row& r : rows())
             if (r.form == f) row = &r;
         ASSERT_NE(row, nullptr) << "no row for the form " << scanFormName(f);
+        // the split scan's rarer ways (a block's check that raises the
+        // generation's error on the pool comes about once in 2,000 cases)
+        // take more cases
+        const uint64_t rowCases = f == ScanForm::Split ? cases * 15 : cases;
         int taken = 0, failures = 0;
-        for (uint64_t seed = 1; seed <= cases && failures < 3; ++seed) {
+        for (uint64_t seed = 1; seed <= rowCases && failures < 3; ++seed) {
             const uint64_t caseSeed = seed * 131 + static_cast<uint64_t>(f);
             ScanPlan plan;
             const Outcome fast = scanOnce(p, *row, caseSeed, ScanForms(), &plan);
