@@ -183,7 +183,7 @@ bool checkPasses(const Block& b, const RunValues& primed, const RunValues& enter
 // that keep no more, so a large canvas takes little memory besides.
 constexpr size_t RoundBytes = size_t{8} << 20;
 // The columns of a block at most.
-constexpr int32_t BlockColumns = 16;
+constexpr int32_t BlockColumns = 32;
 // The blocks of a round at most, a thread.
 constexpr int32_t RoundBlocksPerThread = 16;
 
