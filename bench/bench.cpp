@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "bench/floor.h"
 #include "bench/settings.h"
 #include "engine/engine.h"
@@ -54,6 +56,12 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// The processor time of the whole process, every thread's, in seconds.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Callgrind's collection of events, switched on and off (it starts off).
 class Counting {
@@ -153,6 +161,10 @@ struct Figures {
     double refNsPerCell = 0;
     double floorNsPerCell = 0; // 0: no floor for these settings
     double scanOneMs = 0, scanManyMs = 0; // the scan on one thread and on all, interleaved (0: one thread)
+    // the processor time the split scan takes, all its threads together,
+    // against the scan's on one thread: what the split adds, which the
+    // machine's load hardly moves (the threads wait without spinning)
+    double scanCpuRatio = 0;
     int threads = 1;
     int64_t cells = 0;
     long timed = 0; // generations timed (and counted)
@@ -231,7 +243,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
     // scanned twice more, as the sequential scan (the split switched off) and
     // split, in turns of order; CellNext is put back after each and the
     // pixels go to a bitmap of their own, so the run goes on as it would.
-    double oneSeconds = 0, manySeconds = 0;
+    double oneSeconds = 0, manySeconds = 0, oneCpu = 0, manyCpu = 0;
     long scanPairs = 0;
     std::vector<PlaneByte> heldNext;
     auto scanTwice = [&](Program& q, const RunState& rs) {
@@ -245,12 +257,14 @@ Figures runOnce(const Options& o, const std::string& folder) {
             t.MemBmpFilled = t.MemBmp->backColor(); // a new bitmap is its background colour, as after a clear
             const ScanForms off = q.FormsOff;
             if (!split) q.FormsOff.add(ScanForm::Split);
+            const double c0 = processSeconds();
             const auto t0 = Clock::now();
             try {
                 CellScanGeneration(q, t);
             } catch (const RunError&) {
             }
             (split ? manySeconds : oneSeconds) += seconds(t0, Clock::now());
+            (split ? manyCpu : oneCpu) += processSeconds() - c0;
             q.FormsOff = off;
             std::copy(heldNext.begin(), heldNext.end(), q.CellNext.cells());
         };
@@ -317,6 +331,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
     if (scanPairs > 0) {
         f.scanOneMs = oneSeconds / scanPairs * 1e3;
         f.scanManyMs = manySeconds / scanPairs * 1e3;
+        f.scanCpuRatio = oneCpu > 0 ? manyCpu / oneCpu : 0;
     }
 
     // the fixed work of a generation, timed on its own
@@ -349,8 +364,8 @@ void print(const Options& o, const Figures& f) {
     if (f.floorNsPerCell > 0)
         std::printf("  | floor %5.1f ns/cell  engine / floor %5.2f", f.floorNsPerCell, f.nsPerCell / f.floorNsPerCell);
     if (f.scanManyMs > 0)
-        std::printf("  | scan 1 thread %7.2f ms, %d threads %7.2f ms, speed-up %5.2f", f.scanOneMs, f.threads,
-                    f.scanManyMs, f.scanOneMs / f.scanManyMs);
+        std::printf("  | scan 1 thread %7.2f ms, %d threads %7.2f ms, speed-up %5.2f, processor time %4.2f x", f.scanOneMs,
+                    f.threads, f.scanManyMs, f.scanOneMs / f.scanManyMs, f.scanCpuRatio);
     std::printf("  | %lld cells x %ld generations\n", static_cast<long long>(f.cells), f.timed);
     std::fflush(stdout);
 }
@@ -365,7 +380,8 @@ int usage() {
                  "  --threads N: the threads of the scan and the display (default the machine's\n"
                  "  cores, at most 8; 1 scans on one core); above 1 the scan of each timed\n"
                  "  generation is also timed on one thread and on N, interleaved, and the\n"
-                 "  speed-up printed\n"
+                 "  speed-up printed, with the processor time of the N threads together\n"
+                 "  against one thread's\n"
                  "  without --size, --setting, --preset, --box or --file: the four standard settings\n"
                  "  at three sizes\n");
     return 2;
