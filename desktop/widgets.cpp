@@ -1,9 +1,11 @@
 #include "desktop/widgets.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyleOption>
@@ -129,12 +131,12 @@ CanvasWindow::CanvasWindow(QtFront& front, Form& form, QWidget* parent)
 namespace {
 
 // Rows y0..y1-1 of the surface (0x00BBGGRR) into the image (0xFFRRGGBB), two
-// pixels at a time.
+// pixels at a time, as far as the image reaches.
 void convertStrip(const Surface& s, QImage& img, int y0, int y1) {
-    const int w = s.width();
+    const int w = std::min(s.width(), img.width());
     const int32_t* px = s.pixels().data();
     for (int y = y0; y < y1; ++y) {
-        const int32_t* src = px + static_cast<size_t>(y) * w;
+        const int32_t* src = px + static_cast<size_t>(y) * s.width();
         uchar* row = img.scanLine(y);
         int x = 0;
         for (; x + 2 <= w; x += 2) {
@@ -158,18 +160,45 @@ void convertStrip(const Surface& s, QImage& img, int y0, int y1) {
 // threads, one strip of rows each; it only reads the surface and writes the
 // image, so it cannot change what the program computes.
 void CanvasWindow::convertRows(const Surface& s, QImage& img) {
-    const int h = s.height();
+    const int h = std::min(s.height(), img.height());
     const long pixels = static_cast<long>(s.width()) * h;
     // below about 200,000 pixels a strip costs less than waking a thread
     const int strips = pixels < 200000 ? 1 : std::min(4, front_.program().workers.threads());
     front_.program().workers.run(strips, [&](int i) { convertStrip(s, img, h * i / strips, h * (i + 1) / strips); });
 }
 
+// The window's backing store, where this paint goes straight into it and
+// takes the surface's pixels as they are converted: a raster image of
+// 32-bit pixels at one device pixel a pixel. Otherwise (a grab, a screen
+// scaled, another pixel format) null.
+QImage* CanvasWindow::storeImage(QPainter& painter) {
+    QBackingStore* store = backingStore();
+    QPaintEngine* engine = painter.paintEngine();
+    if (!store || !engine || !isWindow()) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device != store->paintDevice() || device->devType() != QInternal::Image) return nullptr;
+    auto* img = static_cast<QImage*>(device);
+    const QImage::Format f = img->format();
+    const bool rgb32 = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    if (!rgb32 || img->devicePixelRatio() != 1.0) return nullptr;
+    return img;
+}
+
 void CanvasWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Surface* s = form_.surface();
     int w = s ? s->width() : 0, h = s ? s->height() : 0;
-    if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
+    // into the backing store at once, without an image between: one pass
+    // over the pixels instead of a conversion and a copy (every paint
+    // converts, as the store may have been made anew)
+    if (QImage* store = s ? storeImage(painter) : nullptr) {
+        convertRows(*s, *store);
+        image_ = QImage();
+        if (s->revision() != shown_) {
+            shown_ = s->revision();
+            front_.framePainted();
+        }
+    } else if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
         if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
         // an image Qt could not allocate is null: nothing to convert into,
         // and the window shows its back colour until the next paint

@@ -106,6 +106,7 @@ private:
     void press(QMouseEvent* e);
     void send(const cx::MouseHandler& handler, int button, QMouseEvent* e);
     void convertRows(const cx::Surface& s, QImage& img);
+    QImage* storeImage(QPainter& painter);
     QImage image_;
     uint64_t shown_ = ~uint64_t{0};
 };
