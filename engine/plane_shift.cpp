@@ -123,11 +123,11 @@ ShiftForm shiftPlanes(CellPlane& prev2, CellPlane& prev, CellPlane& now, const C
     uint8_t* const p = prev.bytes().data();
     uint8_t* const n = now.bytes().data();
     const uint8_t* const x2 = next.bytes().data();
-    const int ymin = next.ymin(), ymax = next.ymax();
+    const int ymin = next.ymin();
     // the stretch of column x that lies in the block, [a, b) from the column's
     // first cell
     auto inBlock = [&](int x, size_t& a, size_t& b) {
-        const int top = std::max(run.top(x), ymin), bottom = std::min(run.bottom(x), ymax);
+        const int top = run.top(x), bottom = run.bottom(x);
         a = top <= bottom ? static_cast<size_t>(top - ymin) : 0;
         b = top <= bottom ? static_cast<size_t>(bottom - ymin) + 1 : 0;
     };
