@@ -12,8 +12,8 @@ namespace {
 // a block copy gets, so a negative count reaches the end of the planes.
 size_t blockCount(int32_t planeBytes) { return static_cast<uint32_t>(planeBytes); }
 
-// The tasks a shift of planes of `cells` cells is spread over: one on the
-// calling thread for small planes.
+// The tasks a shift of planes like `pl` is spread over: one, on the calling
+// thread, for planes too small for the pool to pay.
 int shiftTasks(const CellPlane& pl, const WorkerPool& pool) {
     return pl.bytes().size() >= SplitShiftCells ? pool.threads() : 1;
 }

@@ -67,14 +67,14 @@ struct ShiftCase {
     int quietTop = 0;
 };
 
-// 1024 x 2048 cells: the smallest planes the shift splits (SplitShiftCells)
-// are 663 x 1687 canvases; a row fewer is shifted on the calling thread.
-constexpr Bounds AtSplit = canvas(663, 1687);
-constexpr Bounds BelowSplit = canvas(663, 1686);
-static_assert(size_t{1024} * 2048 == SplitShiftCells);
+// 1536 x 2048 cells: the smallest planes the shift splits (SplitShiftCells)
+// are 1175 x 1687 canvases; a row fewer is shifted on the calling thread.
+constexpr Bounds AtSplit = canvas(1175, 1687);
+constexpr Bounds BelowSplit = canvas(1175, 1686);
+static_assert(size_t{1536} * 2048 == SplitShiftCells);
 // A margin of whole words: the stretches above row 0 are taken eight cells
 // at a time, none left over.
-constexpr Bounds WordMargin = canvas(663, 1687, 184);
+constexpr Bounds WordMargin = canvas(1175, 1687, 184);
 
 const ShiftCase shiftCases[] = {
     {"the run's count, at the split", AtSplit, AtSplit, AtSplit, AtSplit, RunCount, ShiftForm::Rotation},
@@ -87,18 +87,18 @@ const ShiftCase shiftCases[] = {
     {"above row 0 alike in CellPrev and CellNow", WordMargin, WordMargin, WordMargin, WordMargin, RunCount,
      ShiftForm::Rotation, 6},
     // a tall canvas: the block ends inside it
-    {"tall canvas", canvas(500, 2200), canvas(500, 2200), canvas(500, 2200), canvas(500, 2200), RunCount,
+    {"tall canvas", canvas(700, 2800), canvas(700, 2800), canvas(700, 2800), canvas(700, 2800), RunCount,
      ShiftForm::Rotation},
     // the block is most of the planes where the count runs to their end
     {"count -1 (to the end)", AtSplit, AtSplit, AtSplit, AtSplit, -1, ShiftForm::Rotation},
     {"count beyond the planes", AtSplit, AtSplit, AtSplit, AtSplit, INT32_MAX, ShiftForm::Rotation},
-    {"odd count, most of the planes", AtSplit, AtSplit, AtSplit, AtSplit, 1500007, ShiftForm::Rotation},
-    {"no margin", canvas(1500, 1400, 0), canvas(1500, 1400, 0), canvas(1500, 1400, 0), canvas(1500, 1400, 0),
-     1350001, ShiftForm::Rotation},
-    {"odd margin", canvas(1017, 2031, 3), canvas(1017, 2031, 3), canvas(1017, 2031, 3), canvas(1017, 2031, 3),
+    {"odd count, most of the planes", AtSplit, AtSplit, AtSplit, AtSplit, 2500007, ShiftForm::Rotation},
+    {"no margin", canvas(1800, 1800, 0), canvas(1800, 1800, 0), canvas(1800, 1800, 0), canvas(1800, 1800, 0),
+     2400001, ShiftForm::Rotation},
+    {"odd margin", canvas(1017, 3071, 3), canvas(1017, 3071, 3), canvas(1017, 3071, 3), canvas(1017, 3071, 3),
      RunCount, ShiftForm::Rotation},
     // where the block is small against the cells outside it, the copies
-    {"odd count, half the planes", AtSplit, AtSplit, AtSplit, AtSplit, 1000003, ShiftForm::Copies},
+    {"odd count, half the planes", AtSplit, AtSplit, AtSplit, AtSplit, 1600003, ShiftForm::Copies},
     {"small canvas", canvas(318, 192), canvas(318, 192), canvas(318, 192), canvas(318, 192), RunCount,
      ShiftForm::Copies},
     {"count 0", AtSplit, AtSplit, AtSplit, AtSplit, 0, ShiftForm::Copies},
@@ -106,7 +106,7 @@ const ShiftCase shiftCases[] = {
     // planes of other bounds (re-created in a yield): the copies, each pair
     // of the same bounds split, the others cell by cell
     {"CellPrev2 smaller", canvas(600, 1600), AtSplit, AtSplit, AtSplit, RunCount, ShiftForm::Copies},
-    {"CellNext larger", AtSplit, AtSplit, AtSplit, canvas(700, 1800), RunCount, ShiftForm::Copies},
+    {"CellNext larger", AtSplit, AtSplit, AtSplit, canvas(1300, 1800), RunCount, ShiftForm::Copies},
     {"CellPrev empty", AtSplit, NoPlane, AtSplit, AtSplit, RunCount, ShiftForm::Copies},
     {"cell (0, 0) outside", {1, 1500, 1, 1500}, {1, 1500, 1, 1500}, {1, 1500, 1, 1500}, {1, 1500, 1, 1500}, -1,
      ShiftForm::Copies},
