@@ -11,6 +11,7 @@
 #include "canvas/midi.h"
 #include "engine/cell.h"
 #include "engine/engine.h"
+#include "engine/plane_shift.h"
 #include "engine/run_state.h"
 #include "engine/split_scan.h"
 #include "platform/arith.h"
@@ -143,17 +144,6 @@ void generationLoop(Program& p, RunState& rs, int32_t first) {
     }
 }
 
-// Copies `count` bytes (taken as the unsigned size a block copy gets) from
-// cell (0, 0) on, in the order of rows as the planes were laid out when the
-// program was designed, never past the end of either plane.
-void copyPlaneBytes(CellPlane& dst, const CellPlane& src, int32_t count) {
-    if (!dst.inside(0, 0) || !src.inside(0, 0)) return;
-    dst.copyRowRun(src, src.rowOrder(0, 0), dst.rowOrder(0, 0), static_cast<uint32_t>(count));
-}
-
-} // namespace
-
-namespace {
 bool sameSize(const Surface& a, const Surface& b) { return a.width() == b.width() && a.height() == b.height(); }
 } // namespace
 
@@ -162,12 +152,13 @@ bool sameSize(const Surface& a, const Surface& b) { return a.width() == b.width(
 // colour everywhere, and the copy back is a swap of the two buffers (the
 // memory bitmap then holds the cleared canvas, which the next head of a
 // generation fills again). A canvas resized during the run takes the copies.
+// The clear and the fill of a large canvas are shared with the worker pool.
 void ClearIntoMemory(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
     Surface& mem = *rs.MemBmp;
-    canvas.cls();
+    canvas.cls(&p.workers);
     if (sameSize(mem, canvas)) {
-        mem.fill(canvas.backColor());
+        mem.fill(canvas.backColor(), &p.workers);
         rs.MemBmpFilled = canvas.backColor();
     } else {
         mem.copyFrom(canvas);
@@ -212,9 +203,7 @@ void CellScanGeneration(Program& p, RunState& rs) {
 }
 
 void PlaneShift(Program& p, int32_t planeBytes) {
-    copyPlaneBytes(p.CellPrev2, p.CellPrev, planeBytes);
-    copyPlaneBytes(p.CellPrev, p.CellNow, planeBytes);
-    copyPlaneBytes(p.CellNow, p.CellNext, planeBytes);
+    shiftPlanes(p.CellPrev2, p.CellPrev, p.CellNow, p.CellNext, planeBytes, p.workers);
 }
 
 int64_t BusyWait(int32_t count) {

@@ -42,18 +42,7 @@ void CellPlane::copyRowRun(const CellPlane& src, size_t from, size_t to, size_t 
     count = std::min({count, srcCells - from, dstCells - to});
     if (count == 0) return;
     if (sameBounds(src) && from == to) {
-        // The run is the end of one row, whole rows, and the start of
-        // another: in each column one unbroken stretch of y.
-        const int w = width();
-        const size_t last = from + count - 1;
-        const int y0 = ymin_ + static_cast<int>(from / w), x0 = xmin_ + static_cast<int>(from % w);
-        const int y1 = ymin_ + static_cast<int>(last / w), x1 = xmin_ + static_cast<int>(last % w);
-        for (int x = xmin_; x <= xmax_; ++x) {
-            const int top = x >= x0 ? y0 : y0 + 1;
-            const int bottom = x <= x1 ? y1 : y1 - 1;
-            if (top <= bottom)
-                std::copy_n(src.data_.begin() + offset(x, top), bottom - top + 1, data_.begin() + offset(x, top));
-        }
+        copyRunColumns(src, rowRun(from, count), xmin_, xmax_);
         return;
     }
     // planes of other bounds: cell by cell, both in the order of rows
@@ -65,6 +54,31 @@ void CellPlane::copyRowRun(const CellPlane& src, size_t from, size_t to, size_t 
         if (++sx == sw) sx = 0, ++sy;
         if (++dx == dw) dx = 0, ++dy;
     }
+}
+
+RowRun CellPlane::rowRun(size_t from, size_t count) const {
+    const size_t cells = data_.size();
+    if (from >= cells) return {};
+    count = std::min(count, cells - from);
+    if (count == 0) return {};
+    const size_t w = static_cast<size_t>(width()), last = from + count - 1;
+    return {xmin_ + static_cast<int>(from % w), ymin_ + static_cast<int>(from / w), xmin_ + static_cast<int>(last % w),
+            ymin_ + static_cast<int>(last / w)};
+}
+
+void CellPlane::copyRunColumns(const CellPlane& src, const RowRun& run, int xa, int xb) {
+    if (run.empty()) return;
+    for (int x = std::max(xa, xmin_); x <= std::min(xb, xmax_); ++x) {
+        const int top = run.top(x), bottom = run.bottom(x);
+        if (top <= bottom)
+            std::copy_n(src.data_.begin() + offset(x, top), bottom - top + 1, data_.begin() + offset(x, top));
+    }
+}
+
+bool CellPlane::swapCells(CellPlane& other) {
+    if (!sameBounds(other)) return false;
+    data_.swap(other.data_);
+    return true;
 }
 
 uint64_t CellPlane::hash() const {

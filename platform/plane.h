@@ -17,6 +17,17 @@
 
 namespace cx {
 
+// Where a run of cells taken in the order of rows lies in a plane stored
+// column by column: from its first cell (x0, y0) to its last (x1, y1), the
+// end of one row, whole rows and the start of another, so in each column
+// one unbroken stretch of y, top(x) .. bottom(x) (none where top > bottom).
+struct RowRun {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // y1 < y0: no cell at all
+    bool empty() const { return y1 < y0; }
+    int top(int x) const { return x >= x0 ? y0 : y0 + 1; }
+    int bottom(int x) const { return x <= x1 ? y1 : y1 - 1; }
+};
+
 // The type a plane's cells are stored as: a byte type of their own, so that
 // a store of a cell can change nothing but cells, and the engine's compiler
 // need not load the run's values and the parameters again after each one.
@@ -77,6 +88,16 @@ public:
     // `from` on, to the places from `to` on in this plane's order of rows;
     // nothing past the end of either plane.
     void copyRowRun(const CellPlane& src, size_t from, size_t to, size_t count);
+    // The cells `count` cells from place `from` on in the order of rows
+    // cover, clipped to the plane.
+    RowRun rowRun(size_t from, size_t count) const;
+    // copyRowRun from a plane of the same bounds with from == to, the run
+    // given by rowRun, in the columns xa .. xb only: columns are stored
+    // apart, so copies of different columns can run side by side.
+    void copyRunColumns(const CellPlane& src, const RowRun& run, int xa, int xb);
+    // Exchanges the cells with a plane of the same bounds (nothing
+    // otherwise); true where they were exchanged.
+    bool swapCells(CellPlane& other);
     // 64-bit FNV-1a of the cells in the order of rows.
     uint64_t hash() const;
 

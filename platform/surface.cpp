@@ -7,6 +7,7 @@
 
 #include "platform/arith.h"
 #include "platform/buffers.h"
+#include "platform/workers.h"
 
 namespace cx {
 
@@ -48,18 +49,37 @@ void Surface::resize(int width, int height) {
     *this = resized(width, height);
 }
 
-void Surface::cls() { fill(back_); }
+void Surface::cls(WorkerPool* pool) { fill(back_, pool); }
 
+namespace {
 // Writes 64-byte blocks: a plain loop stores one pixel at a time, which takes
 // several times as long on a large canvas every generation.
-void Surface::fill(int32_t colour) {
+void fillPixels(int32_t* d, size_t n, int32_t colour) {
     int32_t block[16];
     std::fill(std::begin(block), std::end(block), colour);
-    int32_t* d = pix_.data();
-    const size_t n = pix_.size();
     size_t i = 0;
     for (; i + 16 <= n; i += 16) std::memcpy(d + i, block, sizeof block);
     for (; i < n; ++i) d[i] = colour;
+}
+} // namespace
+
+void Surface::fill(int32_t colour, WorkerPool* pool) {
+    int32_t* d = pix_.data();
+    const size_t n = pix_.size();
+    const int threads = pool ? pool->threads() : 1;
+    if (threads > 1 && n >= SplitFillPixels) {
+        // strips of whole 64-byte blocks, so that no two threads write the
+        // same cache line; the last takes the rest
+        const size_t blocks = n / 16;
+        pool->run(threads, [&](int i) {
+            const size_t b0 = blocks * static_cast<size_t>(i) / static_cast<size_t>(threads);
+            const size_t b1 = blocks * static_cast<size_t>(i + 1) / static_cast<size_t>(threads);
+            const size_t end = i + 1 == threads ? n : b1 * 16;
+            fillPixels(d + b0 * 16, end - b0 * 16, colour);
+        });
+    } else {
+        fillPixels(d, n, colour);
+    }
     touch();
 }
 

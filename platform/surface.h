@@ -9,6 +9,8 @@
 
 namespace cx {
 
+class WorkerPool;
+
 enum DrawMode : int { DrawInvert = 6, DrawCopyPen = 13 };
 enum FillStyle : int { FillSolid = 0, FillTransparent = 1 };
 
@@ -38,9 +40,13 @@ public:
     void setDrawMode(int m) { drawMode_ = m; }
 
     // The whole image becomes the background colour.
-    void cls();
-    // The whole image becomes the given colour.
-    void fill(int32_t colour);
+    void cls(WorkerPool* pool = nullptr);
+    // The whole image becomes the given colour. With a pool of more than one
+    // thread, an image of at least SplitFillPixels is filled in strips side
+    // by side; smaller ones are filled on the calling thread, where waking
+    // the pool would cost more than it saves.
+    void fill(int32_t colour, WorkerPool* pool = nullptr);
+    static constexpr size_t SplitFillPixels = size_t{1} << 22;
     // A dot of the pen width.
     void pset(double x, double y, int32_t colour);
     void line(double x1, double y1, double x2, double y2, int32_t colour);

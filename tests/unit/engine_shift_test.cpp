@@ -1,0 +1,213 @@
+// The head and the tail of a generation on the worker pool: the canvas
+// clear and the bitmap fill in strips, the plane shift in ranges of columns,
+// and the shift that passes the buffers round instead of copying. Each is
+// held against its plain statement (every pixel the colour; three block
+// copies taken cell by cell in the order of rows) at one, two, three and
+// eight threads, at sizes either side of where the work is split, and
+// whole runs of a canvas large enough to split everything are held against
+// the same runs on one thread.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/plane_shift.h"
+#include "platform/surface.h"
+#include "platform/workers.h"
+#include "tests/unit/scan_compare.h"
+
+using namespace cx;
+
+namespace {
+
+constexpr int ThreadCounts[] = {1, 2, 3, 8};
+
+// ---- the plane shift --------------------------------------------------------------
+
+// One block copy as the program states it: `count` cells (taken as an
+// unsigned size) from cell (0, 0) on, both planes walked in the order of
+// rows, stopping at the end of either.
+void rowOrderCopy(CellPlane& dst, const CellPlane& src, int32_t count) {
+    if (!dst.inside(0, 0) || !src.inside(0, 0)) return;
+    const uint64_t n = static_cast<uint32_t>(count);
+    // (x, y) of each plane as offsets from its first cell; walked by hand,
+    // as get and set would make the test slow where it is not optimised
+    const uint8_t* from = src.bytes().data();
+    uint8_t* to = dst.bytes().data();
+    const long sw = src.width(), sh = src.height(), dw = dst.width(), dh = dst.height();
+    long sx = -src.xmin(), sy = -src.ymin(), dx = -dst.xmin(), dy = -dst.ymin();
+    for (uint64_t i = 0; i < n && sy < sh && dy < dh; ++i) {
+        to[dx * dst.stride() + dy] = from[sx * src.stride() + sy];
+        if (++sx == sw) sx = 0, ++sy;
+        if (++dx == dw) dx = 0, ++dy;
+    }
+}
+
+struct Bounds {
+    int xmin, xmax, ymin, ymax;
+};
+// A plane as a run creates it: the canvas w x h with a margin.
+constexpr Bounds canvas(int w, int h, int margin = 180) { return {-margin, w + margin, -margin, h + margin}; }
+constexpr Bounds NoPlane{0, -1, 0, -1};
+
+// The count a run takes: CellNext's xmax times its ymax.
+constexpr int64_t RunCount = INT64_MIN;
+
+struct ShiftCase {
+    const char* name;
+    Bounds prev2, prev, now, next;
+    int64_t count; // RunCount, or the count itself
+    ShiftForm form;
+    // the cells above row 0 alike (0) in these of CellPrev2 (1), CellPrev (2)
+    // and CellNow (4): where all three agree there, they stay as they are
+    int quietTop = 0;
+};
+
+// 1536 x 2048 cells: the smallest planes the shift splits (SplitShiftCells)
+// are 1175 x 1687 canvases; a row fewer is shifted on the calling thread.
+constexpr Bounds AtSplit = canvas(1175, 1687);
+constexpr Bounds BelowSplit = canvas(1175, 1686);
+static_assert(size_t{1536} * 2048 == SplitShiftCells);
+// A margin of whole words: the stretches above row 0 are taken eight cells
+// at a time, none left over.
+constexpr Bounds WordMargin = canvas(1175, 1687, 184);
+
+const ShiftCase shiftCases[] = {
+    {"the run's count, at the split", AtSplit, AtSplit, AtSplit, AtSplit, RunCount, ShiftForm::Rotation},
+    {"the run's count, a row below it", BelowSplit, BelowSplit, BelowSplit, BelowSplit, RunCount, ShiftForm::Rotation},
+    {"above row 0 alike in the three planes", AtSplit, AtSplit, AtSplit, AtSplit, RunCount, ShiftForm::Rotation, 7},
+    {"above row 0 alike in all three, whole words", WordMargin, WordMargin, WordMargin, WordMargin, RunCount,
+     ShiftForm::Rotation, 7},
+    {"above row 0 alike in CellPrev2 and CellPrev", WordMargin, WordMargin, WordMargin, WordMargin, RunCount,
+     ShiftForm::Rotation, 3},
+    {"above row 0 alike in CellPrev and CellNow", WordMargin, WordMargin, WordMargin, WordMargin, RunCount,
+     ShiftForm::Rotation, 6},
+    // a tall canvas: the block ends inside it
+    {"tall canvas", canvas(700, 2800), canvas(700, 2800), canvas(700, 2800), canvas(700, 2800), RunCount,
+     ShiftForm::Rotation},
+    // the block is most of the planes where the count runs to their end
+    {"count -1 (to the end)", AtSplit, AtSplit, AtSplit, AtSplit, -1, ShiftForm::Rotation},
+    {"count beyond the planes", AtSplit, AtSplit, AtSplit, AtSplit, INT32_MAX, ShiftForm::Rotation},
+    {"odd count, most of the planes", AtSplit, AtSplit, AtSplit, AtSplit, 2500007, ShiftForm::Rotation},
+    {"no margin", canvas(1800, 1800, 0), canvas(1800, 1800, 0), canvas(1800, 1800, 0), canvas(1800, 1800, 0),
+     2400001, ShiftForm::Rotation},
+    {"odd margin", canvas(1017, 3071, 3), canvas(1017, 3071, 3), canvas(1017, 3071, 3), canvas(1017, 3071, 3),
+     RunCount, ShiftForm::Rotation},
+    // where the block is small against the cells outside it, the copies
+    {"odd count, half the planes", AtSplit, AtSplit, AtSplit, AtSplit, 1600003, ShiftForm::Copies},
+    {"small canvas", canvas(318, 192), canvas(318, 192), canvas(318, 192), canvas(318, 192), RunCount,
+     ShiftForm::Copies},
+    {"count 0", AtSplit, AtSplit, AtSplit, AtSplit, 0, ShiftForm::Copies},
+    {"count 1", AtSplit, AtSplit, AtSplit, AtSplit, 1, ShiftForm::Copies},
+    // planes of other bounds (re-created in a yield): the copies, each pair
+    // of the same bounds split, the others cell by cell
+    {"CellPrev2 smaller", canvas(600, 1600), AtSplit, AtSplit, AtSplit, RunCount, ShiftForm::Copies},
+    {"CellNext larger", AtSplit, AtSplit, AtSplit, canvas(1300, 1800), RunCount, ShiftForm::Copies},
+    {"CellPrev empty", AtSplit, NoPlane, AtSplit, AtSplit, RunCount, ShiftForm::Copies},
+    {"cell (0, 0) outside", {1, 1500, 1, 1500}, {1, 1500, 1, 1500}, {1, 1500, 1, 1500}, {1, 1500, 1, 1500}, -1,
+     ShiftForm::Copies},
+};
+
+CellPlane planeOf(const Bounds& b, uint64_t seed) {
+    CellPlane pl;
+    if (b.xmax < b.xmin) return pl;
+    pl.createBounds(b.xmin, b.xmax, b.ymin, b.ymax);
+    uint64_t s = seed;
+    const std::span<uint8_t> cells = pl.bytes();
+    for (size_t i = 0; i < cells.size(); i += 8) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        std::memcpy(cells.data() + i, &s, std::min<size_t>(8, cells.size() - i));
+    }
+    return pl;
+}
+
+std::string planeDifference(const char* name, const CellPlane& got, const CellPlane& want) {
+    if (!got.sameBounds(want)) return std::string(name) + ": other bounds";
+    const auto a = got.bytes(), b = want.bytes();
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return "";
+    const size_t i = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+    const size_t col = i / static_cast<size_t>(got.stride()), row = i % static_cast<size_t>(got.stride());
+    return std::string(name) + " cell (" + std::to_string(got.xmin() + static_cast<long>(col)) + ", " +
+           std::to_string(got.ymin() + static_cast<long>(row)) + "): " + std::to_string(a[i]) + ", the copies " +
+           std::to_string(b[i]);
+}
+
+TEST(PlaneShiftPool, EveryFormAtEveryThreadCountLeavesWhatTheThreeCopiesLeave) {
+    uint64_t seed = 1;
+    for (const ShiftCase& c : shiftCases) {
+        SCOPED_TRACE(c.name);
+        // CellPrev2, CellPrev, CellNow, CellNext
+        CellPlane start[4] = {planeOf(c.prev2, seed), planeOf(c.prev, seed + 1), planeOf(c.now, seed + 2),
+                              planeOf(c.next, seed + 3)};
+        seed += 4;
+        for (int k = 0; k < 3; ++k)
+            if (c.quietTop & (1 << k))
+                for (int x = start[k].xmin(); x <= start[k].xmax(); ++x)
+                    for (int y = start[k].ymin(); y < 0; ++y) start[k].set(x, y, 0);
+        const int32_t count =
+            c.count == RunCount ? start[3].xmax() * start[3].ymax() : static_cast<int32_t>(c.count);
+        CellPlane want[4] = {start[0], start[1], start[2], start[3]};
+        rowOrderCopy(want[0], want[1], count);
+        rowOrderCopy(want[1], want[2], count);
+        rowOrderCopy(want[2], want[3], count);
+        EXPECT_EQ(shiftFormOf(start[0], start[1], start[2], start[3], count), c.form);
+        for (int threads : ThreadCounts) {
+            WorkerPool pool(threads);
+            CellPlane got[4] = {start[0], start[1], start[2], start[3]};
+            EXPECT_EQ(shiftPlanes(got[0], got[1], got[2], got[3], count, pool), c.form) << threads << " threads";
+            const char* names[4] = {"CellPrev2", "CellPrev", "CellNow", "CellNext"};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(planeDifference(names[k], got[k], want[k]), "") << threads << " threads";
+        }
+    }
+}
+
+// ---- the clear and the fill ---------------------------------------------------------
+
+TEST(SurfaceFillPool, EveryPixelTakesTheColourAtEveryThreadCount) {
+    struct Size {
+        int w, h;
+    };
+    // either side of SplitFillPixels (2048 x 2048), and pixel counts that are
+    // no multiple of a 64-byte block or of the threads
+    const Size sizes[] = {{2049, 2047}, {2048, 2048}, {4097, 1025}, {1, 1}, {0, 0}, {17, 3}};
+    static_assert(size_t{2048} * 2048 == Surface::SplitFillPixels);
+    for (const Size& sz : sizes)
+        for (int threads : ThreadCounts) {
+            SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", " + std::to_string(threads) + " threads");
+            WorkerPool pool(threads);
+            Surface s(sz.w, sz.h, 0x00123456);
+            for (size_t i = 0; i < s.pixels().size(); ++i) s.pixels()[i] = static_cast<int32_t>(i * 2654435761u);
+            const uint64_t revision = s.revision();
+            s.fill(-7, &pool);
+            EXPECT_EQ(s.revision(), revision + 1);
+            EXPECT_EQ(std::count(s.pixels().begin(), s.pixels().end(), -7), static_cast<long>(s.pixels().size()));
+            s.pixels().assign(s.pixels().size(), 5);
+            s.cls(&pool);
+            EXPECT_EQ(std::count(s.pixels().begin(), s.pixels().end(), 0x00123456),
+                      static_cast<long>(s.pixels().size()));
+        }
+}
+
+// ---- whole runs -----------------------------------------------------------------------
+
+// A canvas whose clear, fill and shift are all split: the planes, the canvas,
+// the run values after every generation and the messages of runs on two,
+// three and eight threads must be those of the run on one.
+TEST(PlaneShiftPool, RunsOfALargeCanvasAreThoseOfOneThread) {
+    using scantest::ScanConfig;
+    static const std::vector<ScanConfig> threads = {
+        {"two threads", [](Program& p) { p.workers.setThreads(2); }},
+        {"three threads", [](Program& p) { p.workers.setThreads(3); }},
+        {"eight threads", [](Program& p) { p.workers.setThreads(8); }},
+    };
+    scantest::ComparedRuns runs(
+        7, 2048, 2048, [](Driver& d) { d.program().workers.setThreads(1); }, threads);
+    EXPECT_EQ(runs.run(nullptr, 3), "");
+}
+
+} // namespace
