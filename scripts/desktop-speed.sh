@@ -9,7 +9,7 @@
 # - without a display, the scan on the machine's threads against one
 #   thread, timed interleaved in the same process on the same generations
 #   (the benchmark's "speed-up"): on a shared machine a ratio taken in one
-#   run holds where two absolute times taken apart do not.
+#   run moves less than two absolute times taken apart.
 # Each figure comes from one run of 100 timed generations (GENS=N another
 # stretch). It measures; it checks nothing.
 #   sh scripts/desktop-speed.sh            # builds build/ first if its benchmark is missing
