@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "platform/workers.h"
 #include "program/scan_forms.h"
 #include "tests/driver/driver.h"
 #include "tests/unit/run_values.h"
@@ -32,14 +33,22 @@ struct ScanConfig {
 
 // Every configuration the fast scan is held against, in one place.
 inline const std::vector<ScanConfig>& comparedConfigs() {
-    static const std::vector<ScanConfig> configs = {
-        {"all forms off", [](Program& p) { p.PlainScan = true; }},
-        // the split scan's blocks on fewer threads than the fast run's (the
-        // machine's, up to eight); one thread is the sequential scan
-        {"one thread", [](Program& p) { p.workers.setThreads(1); }},
-        {"two threads", [](Program& p) { p.workers.setThreads(2); }},
-        {"three threads", [](Program& p) { p.workers.setThreads(3); }},
-    };
+    static const std::vector<ScanConfig> configs = [] {
+        std::vector<ScanConfig> v = {
+            {"all forms off", [](Program& p) { p.PlainScan = true; }},
+            // the split scan's blocks on other numbers of threads than the
+            // fast run's (the machine's, up to eight); one thread is the
+            // sequential scan
+            {"one thread", [](Program& p) { p.workers.setThreads(1); }},
+            {"two threads", [](Program& p) { p.workers.setThreads(2); }},
+            {"three threads", [](Program& p) { p.workers.setThreads(3); }},
+        };
+        // eight threads on a machine with fewer cores as well (more threads
+        // than cores: blocks finish in any order)
+        if (WorkerPool::machineThreads() != WorkerPool::DefaultCap)
+            v.push_back({"eight threads", [](Program& p) { p.workers.setThreads(WorkerPool::DefaultCap); }});
+        return v;
+    }();
     return configs;
 }
 
