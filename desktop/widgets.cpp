@@ -130,14 +130,22 @@ CanvasWindow::CanvasWindow(QtFront& front, Form& form, QWidget* parent)
 
 namespace {
 
+// The pixels of an image, taken once: the image's own accessors may detach
+// it, which must not happen on several threads at once.
+struct ImageRows {
+    uchar* bits;
+    qsizetype bytesPerLine;
+    int width;
+};
+
 // Rows y0..y1-1 of the surface (0x00BBGGRR) into the image (0xFFRRGGBB), two
 // pixels at a time, as far as the image reaches.
-void convertStrip(const Surface& s, QImage& img, int y0, int y1) {
-    const int w = std::min(s.width(), img.width());
+void convertStrip(const Surface& s, const ImageRows& img, int y0, int y1) {
+    const int w = std::min(s.width(), img.width);
     const int32_t* px = s.pixels().data();
     for (int y = y0; y < y1; ++y) {
         const int32_t* src = px + static_cast<size_t>(y) * s.width();
-        uchar* row = img.scanLine(y);
+        uchar* row = img.bits + static_cast<qsizetype>(y) * img.bytesPerLine;
         int x = 0;
         for (; x + 2 <= w; x += 2) {
             uint64_t v;
@@ -164,7 +172,8 @@ void CanvasWindow::convertRows(const Surface& s, QImage& img) {
     const long pixels = static_cast<long>(s.width()) * h;
     // below about 200,000 pixels a strip costs less than waking a thread
     const int strips = pixels < 200000 ? 1 : std::min(4, front_.program().workers.threads());
-    front_.program().workers.run(strips, [&](int i) { convertStrip(s, img, h * i / strips, h * (i + 1) / strips); });
+    const ImageRows rows{img.bits(), img.bytesPerLine(), img.width()};
+    front_.program().workers.run(strips, [&](int i) { convertStrip(s, rows, h * i / strips, h * (i + 1) / strips); });
 }
 
 // The window's backing store, where this paint goes straight into it and
