@@ -65,7 +65,7 @@ run() {
 figure() {
   awk -v word="$2" -v at="${3:-after}" '{
     for (i = 1; i <= NF; ++i)
-      if ($i == word) { print (at == "before" ? $(i - 1) : $(i + 1)); found = 1; exit }
+      if ($i == word) { v = (at == "before" ? $(i - 1) : $(i + 1)); sub(/,$/, "", v); print v; found = 1; exit }
   } END { if (!found) print "-" }' "$1"
 }
 
