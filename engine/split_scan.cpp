@@ -316,9 +316,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
                 continue;
             }
             if (checkPasses(b, primed, b.enter, b.got)) {
-                const int64_t counted = b.got.UpdatedCells;
-                values = b.end;
-                values.UpdatedCells = counted + (b.end.UpdatedCells - b.atFirst.UpdatedCells);
+                values = passedOn(b, primed, b.enter);
                 continue;
             }
             // a value passed on from the block before: the rest of the round
