@@ -18,6 +18,11 @@ void buildNamedLabels(Program& p);
 std::string folderInUseText(const std::string& folder, const std::string& command);
 // What it says when the folder's lock cannot be taken at all.
 std::string folderLockFailedText(const std::string& folder, const std::string& why);
+// Why a program may not work in its folder, or nothing when it may: the
+// folder in use by another program, its lock not taken, or a drawing file
+// "draw.dat" that is a link out of the folder (two folders would draw into
+// one file). command: as for folderInUseText.
+std::string folderRefusal(const FolderLock& lock, const std::string& folder, const std::string& command);
 
 void Form_Load(Program& p);
 void Form1_Resize(Program& p);

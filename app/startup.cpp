@@ -19,6 +19,17 @@ std::string folderLockFailedText(const std::string& folder, const std::string& w
     return "The folder " + folder + " cannot be locked for this Cerulox (" + why + ").";
 }
 
+std::string folderRefusal(const FolderLock& lock, const std::string& folder, const std::string& command) {
+    if (lock.state() == FolderLock::State::InUse) return folderInUseText(folder, command);
+    if (lock.state() == FolderLock::State::Failed) return folderLockFailedText(folder, lock.why());
+    const std::string target = linkOutOf(folder, "draw.dat");
+    if (target.empty()) return {};
+    return "The drawing file draw.dat in the folder " + folder + " is a link to " + target +
+           ", which is no file of this folder.\nA folder keeps its drawing to itself, so that no other folder's Cerulox "
+           "draws into it: remove the link (start-up then makes an empty draw.dat), or give this Cerulox a folder "
+           "of its own: " + command + " --folder DIR";
+}
+
 void Form_Load(Program& p) {
     MainWindow& w = p.f1;
     // 1. the main window is shown

@@ -267,9 +267,9 @@ void removeOldTempFiles(const std::string& folder, const std::string& within, do
 }
 
 FolderLock::FolderLock(const std::string& folder) {
-    const std::string path = joinPath(folder, FileName);
-    // O_NOFOLLOW: a link of that name is no lock of this folder
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // the folder's own descriptor: whatever happens to the files in it, this
+    // is the folder a second program opens by its name
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
         why_ = std::strerror(errno);
         return;
@@ -290,6 +290,17 @@ FolderLock::FolderLock(const std::string& folder) {
 
 FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::string linkOutOf(const std::string& folder, const std::string& name) {
+    const fs::path path = joinPath(folder, name);
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return {};
+    // the place the links end at, as far as it exists
+    const fs::path end = fs::weakly_canonical(path, ec);
+    if (ec) return fs::read_symlink(path, ec).string();
+    if (fs::exists(end, ec) && liesWithin(end.string(), folder)) return {};
+    return end.string();
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

@@ -100,11 +100,12 @@ void removeOldTempFiles(const std::string& folder, const std::string& within, do
 // Whether a path, its links followed, lies in the folder `root` (or is it).
 bool liesWithin(const std::string& path, const std::string& root);
 // A lock on a program folder, held while the object lives, so that one
-// program at a time works in a folder. It is an advisory lock (flock) on
-// the file ".cerulox.lock" in the folder, made when missing and never
-// removed nor written: the system releases the lock when the process ends,
-// however it ends, so a crash leaves nothing to clean up. A second lock on
-// the same folder, from this process or another, finds it in use.
+// program at a time works in a folder. It is an advisory lock (flock) on an
+// open descriptor of the folder itself, so that nothing in the folder can be
+// deleted, replaced or renamed to set it aside: no lock file is made. The
+// system releases the lock when the process ends, however it ends, so a
+// crash leaves nothing to clean up. A second lock on the same folder, by
+// any of its names, from this process or another, finds it in use.
 class FolderLock {
 public:
     enum class State { Held, InUse, Failed };
@@ -115,13 +116,18 @@ public:
     State state() const { return state_; }
     // Why the lock could not be taken, when it Failed.
     const std::string& why() const { return why_; }
-    static constexpr const char* FileName = ".cerulox.lock";
 
 private:
     int fd_ = -1;
     State state_ = State::Failed;
     std::string why_;
 };
+// Where a file of a folder leads out of it: the place a symbolic link of
+// that name (or the links of the place it names, in turn) ends at, when
+// that lies outside the folder; empty for a file that is no link, a link
+// that stays inside, and no file at all. A link that leads nowhere counts as
+// leading out, with the place it names.
+std::string linkOutOf(const std::string& folder, const std::string& name);
 // Join a folder and a bare name.
 std::string joinPath(const std::string& folder, const std::string& name);
 // The last component of a path.

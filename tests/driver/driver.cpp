@@ -255,9 +255,8 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     // one program per folder, as the desktop program: a folder in use is
     // refused before anything in it is touched
     lock_ = std::make_unique<FolderLock>(folder);
-    if (lock_->state() != FolderLock::State::Held) {
-        const std::string text = lock_->state() == FolderLock::State::InUse ? folderInUseText(folder, "cerulox-drive")
-                                                                            : folderLockFailedText(folder, lock_->why());
+    const std::string text = folderRefusal(*lock_, folder, "cerulox-drive");
+    if (!text.empty()) {
         lock_.reset();
         if (!tempFolder_.empty()) {
             std::error_code ec;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <stdexcept>
 #include <string>
@@ -433,8 +434,9 @@ TEST(StartupFolder, TheSweepFollowsNoLinkOutOfTheProgramFolder) {
 
 // One program per folder, within one process too: a second driver on a
 // folder in use is refused with the reason and how to go on, and touches
-// nothing; once the first is gone the folder is free. A lock file that is
-// a link is no lock of the folder: refused as well.
+// nothing; once the first is gone the folder is free. The lock is the
+// folder's own, so whatever lies in the folder under the old lock file's
+// name (gone, a file, a folder, a link) neither frees nor blocks it.
 TEST(StartupFolder, AFolderInUseIsRefused) {
     TempFolder folder;
     auto refusal = [&](const cx::DriverOptions& o) -> std::string {
@@ -458,10 +460,71 @@ TEST(StartupFolder, AFolderInUseIsRefused) {
         EXPECT_NE(refusal(cx::DriverOptions{folder.path + "/MyFiles/.."}), "(started)");
     }
     EXPECT_EQ(refusal(cx::DriverOptions{folder.path}), "(started)");
+    EXPECT_FALSE(fs::exists(folder.path + "/.cerulox.lock")) << "no lock file is made";
 
-    TempFolder linked;
-    fs::create_symlink(folder.path + "/.cerulox.lock", linked.path + "/.cerulox.lock");
-    EXPECT_EQ(refusal(cx::DriverOptions{linked.path}).rfind("The folder " + linked.path + " cannot be locked", 0), 0u);
+    TempFolder other;
+    const std::string lockName = folder.path + "/.cerulox.lock";
+    const std::function<void()> lockFiles[] = {
+        [] {},
+        [&] { writeFile(lockName, "not a lock"); },
+        [&] { fs::create_directory(lockName); },
+        [&] { fs::create_symlink(other.path + "/.cerulox.lock", lockName); },
+    };
+    for (const auto& put : lockFiles) {
+        {
+            cx::Driver first(cx::DriverOptions{folder.path});
+            first.run("load\n");
+            put();
+            EXPECT_EQ(refusal(cx::DriverOptions{folder.path}).rfind("Another Cerulox is using the folder", 0), 0u);
+        }
+        EXPECT_EQ(refusal(cx::DriverOptions{folder.path}), "(started)");
+        fs::remove_all(lockName);
+    }
+    EXPECT_TRUE(fs::is_empty(other.path));
+}
+
+// A drawing file that is a link out of its folder would let two folders'
+// programs draw into one file: refused before anything is touched, with
+// the link's end named. A link that stays in the folder is the folder's own.
+TEST(StartupFolder, ADrawingFileLinkedOutOfItsFolderIsRefused) {
+    TempFolder a, b;
+    {
+        cx::Driver d(cx::DriverOptions{b.path});
+        d.run("load\n");
+    }
+    writeFile(b.path + "/draw.dat", "1\r\n");
+    struct LinkCase {
+        const char* what;
+        std::string target; // where a's draw.dat leads
+        bool refused;
+    };
+    const LinkCase cases[] = {
+        {"to another folder's drawing", b.path + "/draw.dat", true},
+        {"to a file that is not there", b.path + "/gone.dat", true},
+        {"by a relative link out", "../" + fs::path(b.path).filename().string() + "/draw.dat", true},
+        {"to a file of its own folder", "MyFiles/mine.dat", false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(a.path);
+        fs::create_directories(a.path + "/MyFiles");
+        writeFile(a.path + "/MyFiles/mine.dat", "");
+        fs::create_symlink(c.target, a.path + "/draw.dat");
+        std::string said = "(started)";
+        try {
+            cx::Driver d(cx::DriverOptions{a.path});
+            d.run("load\n");
+        } catch (const std::runtime_error& e) {
+            said = e.what();
+        }
+        if (c.refused) {
+            EXPECT_EQ(said.rfind("The drawing file draw.dat in the folder " + a.path + " is a link to ", 0), 0u) << said;
+            EXPECT_NE(said.find("cerulox-drive --folder DIR"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "(started)");
+        }
+        EXPECT_EQ(fileLines(b.path + "/draw.dat"), (std::vector<std::string>{"1"}));
+    }
 }
 
 // The process's current folder for as long as the object lives.
@@ -510,7 +573,7 @@ TEST(StartupFolder, AFailedStartUpWritesNoFileOutsideTheProgramFolder) {
         EXPECT_TRUE(fs::is_empty(here.path)) << "a file in the current folder";
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(folder.path)) names.push_back(e.path().filename().string());
-        EXPECT_EQ(names, (std::vector<std::string>{".cerulox.lock"}));
+        EXPECT_TRUE(names.empty()) << names.front();
     }
     // after a start-up that went through, a relative current file is saved in "MyFiles"
     TempFolder here, folder;
