@@ -25,6 +25,7 @@ enum class Guard {
     Key,     // the case tests Idle: during a run it only stops the run
     Handler, // the called procedure tests Idle itself
     None,    // acts at once, also during a run
+    Stops,   // acts at once, and what it calls (the preset routine) stops a run
 };
 
 struct KeyCase {
@@ -98,7 +99,7 @@ void junkSet(Program& p, int first) {
     p.f1.chkJunkOn->setValue(1);
 }
 
-constexpr Guard K = Guard::Key, H = Guard::Handler, N = Guard::None;
+constexpr Guard K = Guard::Key, H = Guard::Handler, N = Guard::None, P = Guard::Stops;
 
 // ---- shift state 0 ----
 const KeyCase PlainKeys[] = {
@@ -319,19 +320,19 @@ const KeyCase ShiftCtrlKeys[] = {
     {55, H, [](Program& p) { Label35_Click(p); }, false, "Label35, as a click"},
     {56, H, [](Program& p) { Label78_Click(p); }, false, "Label78, as a click"},
     {57, H, [](Program& p) { Label111_Click(p); }, false, "Label111, as a click"},
-    {65, N, [](Program& p) { preset(p, {32}); }, false, "preset 32"},
+    {65, P, [](Program& p) { preset(p, {32}); }, false, "preset 32"},
     {66, K, [](Program& p) { preset(p, {122, 123, 125, 145}); }, false, "presets 122, 123, 125 and 145"},
-    {68, N, [](Program& p) { preset(p, {29}); }, false, "preset 29"},
-    {69, N, [](Program& p) { preset(p, {210}); }, false, "preset 210"},
+    {68, P, [](Program& p) { preset(p, {29}); }, false, "preset 29"},
+    {69, P, [](Program& p) { preset(p, {210}); }, false, "preset 210"},
     {70, K, [](Program& p) { preset(p, {31}); }, false, "preset 31"},
     {72, K, [](Program& p) { preset(p, {103}); }, false, "preset 103"},
     {73, K, [](Program& p) { Check1_Click(p); }, false, "Check1, as a click"},
     {77, K, [](Program& p) { preset(p, {114}); }, false, "preset 114"},
-    {78, N, [](Program& p) { preset(p, {108}); }, false, "preset 108"},
+    {78, P, [](Program& p) { preset(p, {108}); }, false, "preset 108"},
     {80, K, [](Program& p) { preset(p, {45}); }, false, "preset 45"},
     {81, H, [](Program& p) { press(p, lblMix_MouseDown); }, false, "lblMix, as a left press"},
     // the five moduli at once, then the life-rule boxes (which stop a run instead)
-    {82, N,
+    {82, P,
      [](Program& p) {
          for (int n : {25, 26, 27, 28, 120}) {
              p.f1.lblfine[n].setCaption("9");
@@ -341,9 +342,9 @@ const KeyCase ShiftCtrlKeys[] = {
      },
      false,
      "the five moduli 25..28 and 120 to 9, then AllReset"},
-    {83, N, [](Program& p) { preset(p, {30}); }, false, "preset 30"},
+    {83, P, [](Program& p) { preset(p, {30}); }, false, "preset 30"},
     {84, K, [](Program& p) { preset(p, {18}); }, false, "preset 18"},
-    {85, N, [](Program& p) { preset(p, {112, 154}); }, false, "presets 112 and 154"},
+    {85, P, [](Program& p) { preset(p, {112, 154}); }, false, "presets 112 and 154"},
     {86, H, [](Program& p) { FinetuneMarksClear(p); }, false, "FinetuneMarksClear"},
     {87, K, [](Program& p) { preset(p, {104}); }, false, "preset 104"},
     {88, K, [](Program& p) { preset(p, {253}); }, false, "preset 253"},
@@ -431,9 +432,11 @@ std::vector<KeyReference> keyReference() {
     std::vector<KeyReference> out;
     auto add = [&](int shift, const auto& table) {
         for (const KeyCase& c : table) {
-            const char* during = c.guard == Guard::Key       ? "stops the run"
-                                 : c.guard == Guard::Handler ? "as its command"
-                                                             : "acts at once";
+            // a key whose command tests Idle itself does what that command
+            // does in a run, which is to stop it
+            const char* during = c.guard == Guard::Key || c.guard == Guard::Handler ? "stops the run"
+                                 : c.guard == Guard::Stops                          ? "acts, then stops the run"
+                                                                                    : "acts at once";
             out.push_back({shift, c.code, during, c.run, c.what});
         }
     };

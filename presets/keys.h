@@ -18,7 +18,7 @@ struct KeyReference {
     static constexpr int Character = -1; // the table by character
     int shift;          // the shift state (1 Shift, 2 Ctrl, 4 Alt), or Character
     int code;           // the key code, or the character
-    const char* during; // during a run: "stops the run", "as its command" or "acts at once"
+    const char* during; // during a run: "stops the run", "acts at once" or "acts, then stops the run"
     bool startsRun;     // ends by starting a run
     const char* what;
 };

@@ -2,6 +2,7 @@
 // program's own key tables: every case of the tables is a row of the
 // reference, in the tables' order, with the same key, what it does, whether
 // it starts a run and how it treats a run that is going; and no row more.
+// The "during a run" column is held against what each key does in a run.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/controls.h"
 #include "presets/keys.h"
+#include "tests/unit/defaults_support.h"
 
 using namespace cx;
 
@@ -55,6 +57,37 @@ TEST(KeyReference, TheGuideListsEveryKeyOfTheTables) {
                           << table;
             break;
         }
+    }
+}
+
+// What a key does while a run is going, as the reference says it: "stops
+// the run" changes nothing else, "acts at once" changes what it changes and
+// leaves the run going, "acts, then stops the run" does both.
+TEST(KeyReference, TheDuringARunColumnSaysWhatTheKeyDoesInARun) {
+    for (const KeyReference& k : keyReference()) {
+        const std::string key = keyName(k.shift, k.code);
+        cx::Driver d;
+        d.run("load\n");
+        Program& p = d.program();
+        // every value away from its default, so that a preset shows
+        defaults_test::dirty(p);
+        p.Idle = false; // a run is going: the key comes in its yield
+        auto state = [&] {
+            auto s = defaults_test::snapshot(p);
+            s.erase("var Idle");
+            s.erase("var LastShift"); // every key stroke keeps its shift state
+            s["hash canvas"] = d.run("hash canvas\n");
+            return s;
+        };
+        const auto before = state();
+        const std::string stroke = k.shift == KeyReference::Character
+                                       ? "keypress " + std::to_string(k.code)
+                                       : "keydown " + std::to_string(k.code) + " " + std::to_string(k.shift);
+        EXPECT_EQ(d.run(stroke + "\nyields\n"), "0\n") << key << ": a key in a run starts no run of its own";
+        const auto differs = defaults_test::changed(before, state());
+        const bool stopped = p.Idle, acted = !differs.empty();
+        const std::string seen = !stopped ? "acts at once" : acted ? "acts, then stops the run" : "stops the run";
+        EXPECT_EQ(seen, k.during) << key << " (" << k.what << ")" << (acted ? ": it changed " + *differs.begin() : "");
     }
 }
 
