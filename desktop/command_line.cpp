@@ -21,6 +21,16 @@ const char* const ToolkitAlone[] = {"reverse", "widgetcount", "nograb", "dograb"
 // these also come as NAME=VALUE in one argument
 const char* const ToolkitJoined[] = {"style", "stylesheet", "qmljsdebugger"};
 
+// A path from the current folder, without "." and ".." steps and without
+// a separator at its end.
+std::string fullPath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    std::string out = ec ? path : full.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 } // namespace
 
 bool isToolkitOption(const std::string& arg, bool& takesValue) {
@@ -53,10 +63,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
                 cl.error = "--folder needs a folder";
                 return cl;
             }
-            std::error_code ec;
-            const std::filesystem::path dir = std::filesystem::absolute(args[++i], ec);
-            cl.folder = ec ? args[i] : dir.lexically_normal().string();
-            while (cl.folder.size() > 1 && cl.folder.back() == '/') cl.folder.pop_back();
+            cl.folder = fullPath(args[++i]);
         } else if (a == "--threads") {
             const std::string v = i + 1 < args.size() ? args[++i] : "";
             const bool digits = !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
@@ -73,9 +80,14 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
                 cl.error = a + " needs a value";
                 return cl;
             }
-        } else {
-            cl.error = "unknown argument " + a;
+        } else if (a.empty() || a[0] == '-') {
+            cl.error = a.empty() ? "an empty argument" : "unknown argument " + a;
             return cl;
+        } else if (!cl.file.empty()) {
+            cl.error = "one settings file at a time: " + a;
+            return cl;
+        } else {
+            cl.file = fullPath(a);
         }
     }
     if (cl.folder.empty()) cl.error = "no folder for the user's files: set HOME, or name one with --folder DIR";
@@ -83,7 +95,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
 }
 
 std::string usageText(const std::string& command) {
-    return "Usage: " + command + " [--folder DIR] [--threads N] [TOOLKIT OPTIONS]\n"
+    return "Usage: " + command + " [--folder DIR] [--threads N] [TOOLKIT OPTIONS] [FILE.ilf]\n"
            "       " + command + " --help | --version\n"
            "Cerulox grows animated pictures with a cellular automaton: a desktop program with a main\n"
            "window of parameters and rule boxes, a canvas window and a Save/Open dialog.\n"
@@ -94,6 +106,10 @@ std::string usageText(const std::string& command) {
            "  --threads N    run the cell scan and the canvas's colour conversion on N threads\n"
            "                 (1 to 64; 1 scans on one core; by default the machine's cores, at\n"
            "                 most 8)\n"
+           "  FILE.ilf       open this settings file as a double click on it in the dialog\n"
+           "                 does: the dialog goes to its folder, the file loads and a run\n"
+           "                 starts. While another Cerulox works in the program folder, the\n"
+           "                 file goes to that one, which opens it and comes to the front.\n"
            "  --help, -h     print this help and exit\n"
            "  --version      print the version and exit\n"
            "  The toolkit's own options (-platform NAME, -style NAME, -display DISPLAY, ...) pass on\n"
@@ -104,11 +120,15 @@ std::string usageText(const std::string& command) {
            "  unless --folder names another. It holds the drawing file draw.dat and the folder\n"
            "  MyFiles, where the Save/Open dialog starts (settings files *.ilf, pictures *.bmp).\n"
            "  One Cerulox at a time uses a folder; start another with --folder DIR.\n"
+           "  The user's guide and the keyboard reference are in share/doc/cerulox of the\n"
+           "  installation (/usr/share/doc/cerulox for the Debian package).\n"
            "\n"
            "Exit status:\n"
-           "  0  the program was closed, or --help or --version\n"
-           "  1  no graphical display, a folder that cannot be made, or a folder another\n"
-           "     Cerulox is using\n"
+           "  0  the program was closed, the file was handed to the Cerulox working in the\n"
+           "     folder, or --help or --version\n"
+           "  1  no graphical display, a folder that cannot be made, a folder another\n"
+           "     Cerulox is using (without a file to hand over), or a drawing file that\n"
+           "     is a link out of the folder\n"
            "  2  a wrong command line\n";
 }
 

@@ -16,13 +16,15 @@ struct CommandLine {
     std::string error;  // what is wrong with the command line, for the user; empty when nothing
     bool platformNamed = false; // the toolkit's -platform option names the display's platform
     int threads = 0;            // --threads N: the threads of the scan and the display (0: the machine's)
+    std::string file;           // a settings file to open, as a full path; empty when none is named
 };
 
 // Reads the arguments after the program's name. --folder DIR names the
 // program folder (a relative DIR from the current folder); without it the
 // program folder is dataFolder, the user's data folder. --threads N (1 to
-// 64) sets the threads of the worker pool. --help and
-// --version win over everything after them.
+// 64) sets the threads of the worker pool. One argument that is no option
+// names a settings file to open (a relative one from the current folder).
+// --help and --version win over everything after them.
 CommandLine readCommandLine(const std::vector<std::string>& args, const std::string& dataFolder);
 
 // Whether an argument is one of the toolkit's own options; takesValue tells

@@ -289,6 +289,16 @@ void QtFront::enter(const std::function<void()>& f) {
     syncCanvas();
 }
 
+void QtFront::bringToFront() {
+    if (!main_->isVisible()) return;
+    if (main_->isMinimized()) main_->showNormal();
+    main_->raise();
+    main_->activateWindow();
+    // the canvas and the dialog stay above the main window
+    for (FormWindow* w : {static_cast<FormWindow*>(canvas_), dialog_})
+        if (w->isVisible()) w->raise();
+}
+
 void QtFront::syncCanvas() {
     if (!canvas_ || !canvas_->isVisible()) return;
     const Surface* s = p_.f2.form.surface();

@@ -57,6 +57,9 @@ public:
     // Runs one event from Qt in the program (inside Program::guard), then
     // brings the canvas on screen up to date.
     void enter(const std::function<void()>& f);
+    // Brings the program's windows to the front, the main window restored
+    // and active (a file handed over by another program opens in them).
+    void bringToFront();
     // Repaints the canvas when its image changed since it was last shown.
     void syncCanvas();
     // The canvas's paints of a new image since the front was made (the GUI

@@ -1,6 +1,7 @@
 // The desktop program: the Qt front over the program, started by the main
 // window's Load handler. The program folder is the user's data folder unless
-// --folder names another; one program at a time works in a folder.
+// --folder names another; one program at a time works in a folder, and a
+// second one started with a settings file hands it to the first.
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include "desktop/command_line.h"
 #include "desktop/fluidsynth_midi.h"
 #include "desktop/front.h"
+#include "desktop/handover.h"
 #include "platform/files.h"
 #include "program/program.h"
 
@@ -26,6 +28,10 @@ namespace {
 std::vector<std::pair<QtMsgType, QString>> heldMessages;
 QtMessageHandler qtHandler = nullptr;
 std::string command = "cerulox";
+// How long a second program waits for the first one to take its file: the
+// first answers at its next turn of the event loop, within a generation of
+// a run.
+constexpr int HandOverWaitMs = 10000;
 
 void whileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
@@ -85,10 +91,20 @@ int main(int argc, char** argv) {
 
     if (!cx::makeFolder(cl.folder)) return refuse("the folder " + cl.folder + " cannot be made");
     // held until the program ends; another program on this folder is
-    // refused before it touches any file there
+    // refused before it touches any file there, unless it brings a file for
+    // the one that works there
     cx::FolderLock lock(cl.folder);
-    if (lock.state() == cx::FolderLock::State::InUse) return refuse(cx::folderInUseText(cl.folder, "cerulox"));
-    if (lock.state() == cx::FolderLock::State::Failed) return refuse(cx::folderLockFailedText(cl.folder, lock.why()));
+    if (lock.state() == cx::FolderLock::State::InUse && !cl.file.empty() &&
+        cx::qt::handOver(cl.folder, cl.file, HandOverWaitMs)) {
+        std::printf("cerulox: %s went to the Cerulox working in the folder %s\n", cl.file.c_str(), cl.folder.c_str());
+        return 0;
+    }
+    const std::string refusal = cx::folderRefusal(lock, cl.folder, "cerulox");
+    if (!refusal.empty()) return refuse(refusal);
+    // the files to open, this program's own first, then those that others hand over
+    cx::qt::FileHandover files;
+    files.listen(cl.folder);
+    if (!cl.file.empty()) files.queue(cl.file);
 
     auto owner = cx::makeProgram(cl.folder, std::make_unique<cx::qt::FluidSynthMidi>());
     cx::Program& p = *owner;
@@ -96,5 +112,6 @@ int main(int argc, char** argv) {
     cx::qt::QtFront front(p);
     front.load();
     if (p.quitRequested) return 0;
+    cx::qt::openHandedFiles(files, front, p);
     return QApplication::exec();
 }

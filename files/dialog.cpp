@@ -337,10 +337,14 @@ void Command5_Click(Program& p) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void File1_Click(Program& p) {
+namespace {
+
+// A click on a name of the file list (of its folder): it becomes the
+// current file (also during a run, which the click then stops) and goes into
+// the name box.
+void clickOn(Program& p, const std::string& folder, const std::string& name) {
     DialogWindow& d = p.f3;
-    const std::string name = d.File1->selected();
-    p.CurrentFile = inFolder(d.File1->path(), name);
+    p.CurrentFile = inFolder(folder, name);
     if (stoppedRun(p)) {
         focusBack(p);
         return;
@@ -349,10 +353,12 @@ void File1_Click(Program& p) {
     focusBack(p);
 }
 
-void File1_DblClick(Program& p) {
+// A double click on a name: it becomes the current file and the canvas
+// caption (also during a run, which it then stops), and when no run is
+// going it is loaded, which starts a run.
+void doubleClickOn(Program& p, const std::string& folder, const std::string& name) {
     DialogWindow& d = p.f3;
-    const std::string name = d.File1->selected();
-    p.CurrentFile = inFolder(d.File1->path(), name);
+    p.CurrentFile = inFolder(folder, name);
     canvasForm(p).setCaption(name);
     if (stoppedRun(p)) {
         focusBack(p);
@@ -361,6 +367,38 @@ void File1_DblClick(Program& p) {
     d.Text1->setText(name);
     TryDummy(p);
     focusBack(p);
+}
+
+} // namespace
+
+void File1_Click(Program& p) { clickOn(p, p.f3.File1->path(), p.f3.File1->selected()); }
+
+void File1_DblClick(Program& p) { doubleClickOn(p, p.f3.File1->path(), p.f3.File1->selected()); }
+
+void openFile(Program& p, const std::string& path) {
+    dialogForm(p);
+    DialogWindow& d = p.f3;
+    const std::string folder = dirName(path), name = baseName(path);
+    // the dialog goes to the file's folder, as the folder list would take it
+    // there; a folder that is not there leaves the dialog where it is, and
+    // the loader says what is missing
+    if (folderExists(folder)) {
+        if (d.Dir1->path() == folder) refreshFileList(p);
+        else d.Dir1->setPath(folder);
+    }
+    // a name of the list is chosen there; one the list does not show (no such
+    // file, or one of another kind) gets the same two clicks by its name
+    const std::vector<std::string>& names = d.File1->items();
+    const auto listed = std::find(names.begin(), names.end(), name);
+    if (d.File1->path() == folder && listed != names.end()) {
+        d.File1->setListIndex(static_cast<int>(listed - names.begin()));
+        File1_Click(p);
+        File1_DblClick(p);
+        return;
+    }
+    d.File1->setListIndex(-1);
+    clickOn(p, folder, name);
+    doubleClickOn(p, folder, name);
 }
 
 void SavePictDummy(Program& p) {

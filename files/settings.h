@@ -33,6 +33,13 @@ void Command4_Click(Program& p); // "Save Pict"
 void Command5_Click(Program& p); // "Delete"
 void File1_Click(Program& p);
 void File1_DblClick(Program& p);
+// Opens a settings file named from outside the dialog (an absolute path:
+// the desktop's command line, another program's hand-over) as a double
+// click on it in the file list does: the dialog's lists go to its folder,
+// the click that comes first chooses it (and stops a run that is going),
+// and the double click loads it, which starts a run; the loader refuses
+// what it refuses, with its message.
+void openFile(Program& p, const std::string& path);
 void Drive1_Change(Program& p);
 void Dir1_Change(Program& p);
 void Dir1_Click(Program& p);

@@ -26,7 +26,8 @@ for help in --help -h; do
     nodisplay $help
     rc=$?
     [ $rc -eq 0 ] || fail "$help: exit status $rc, not 0"
-    for word in "Usage: $program" "--folder DIR" "--version" ".local/share/cerulox" "MyFiles" "Exit status" "-platform"; do
+    for word in "Usage: $program" "--folder DIR" "--threads N" "FILE.ilf" "--version" ".local/share/cerulox" "MyFiles" \
+        "share/doc/cerulox" "Exit status" "-platform"; do
         grep -qF -- "$word" "$work/out" || fail "$help does not say $word: $(cat "$work/out")"
     done
     [ -s "$work/err" ] && fail "$help writes to standard error: $(cat "$work/err")"
@@ -36,7 +37,7 @@ rc=$?
 [ $rc -eq 0 ] || fail "--version: exit status $rc, not 0"
 grep -Eqx 'cerulox [0-9]+\.[0-9]+\.[0-9]+' "$work/out" || fail "--version says: $(cat "$work/out")"
 [ -s "$work/err" ] && fail "--version writes to standard error: $(cat "$work/err")"
-for wrong in "--verbose" "picture.ilf" "--folder" "-platform"; do
+for wrong in "--verbose" "a.ilf b.ilf" "--folder" "-platform"; do
     nodisplay $wrong
     rc=$?
     [ $rc -eq 2 ] || fail "$wrong: exit status $rc, not 2"

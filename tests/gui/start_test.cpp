@@ -56,7 +56,6 @@ TEST(ProgramFolder, CommandLineOptions) {
         {{"--folder"}, "", true},
         {{"--folder", ""}, "", true},
         {{"--verbose"}, "", true},
-        {{"picture.ilf"}, "", true},
         // --help and --version win over what comes after them, not over a wrong option before
         {{"--help"}, data, false, qt::CommandLine::Action::Help},
         {{"-h", "--verbose"}, data, false, qt::CommandLine::Action::Help},
@@ -69,7 +68,7 @@ TEST(ProgramFolder, CommandLineOptions) {
         {{"-style", "fusion", "-reverse", "-style=windows", "-display", ":1"}, data, false},
         {{"-qwindowgeometry", "800x600", "--folder", "/a", "-widgetcount"}, "/a", false},
         {{"-platform"}, "", true},
-        {{"-style", "fusion", "extra"}, "", true},
+        {{"-style", "fusion", "extra", "more"}, "", true},
         {{"-platformx", "offscreen"}, "", true},
         // --threads takes 1 to 64
         {{"--threads", "1"}, data, false},
@@ -79,6 +78,12 @@ TEST(ProgramFolder, CommandLineOptions) {
         {{"--threads", "65"}, "", true},
         {{"--threads", "-2"}, "", true},
         {{"--threads", "4x"}, "", true},
+        // one settings file to open, anywhere on the line; not two, and no empty one
+        {{"picture.ilf"}, data, false},
+        {{"/srv/a.ilf", "--folder", "/a"}, "/a", false},
+        {{"a.ilf", "b.ilf"}, "", true},
+        {{""}, "", true},
+        {{"-"}, "", true},
     };
     for (const LineCase& c : cases) {
         std::string shown;
@@ -96,6 +101,11 @@ TEST(ProgramFolder, CommandLineOptions) {
     EXPECT_EQ(qt::readCommandLine({"--folder", "/srv"}, "").folder, "/srv");
     EXPECT_EQ(qt::readCommandLine({"--threads", "3"}, data).threads, 3);
     EXPECT_EQ(qt::readCommandLine({}, data).threads, 0);
+    // the file as a full path, from the current folder
+    EXPECT_EQ(qt::readCommandLine({"picture.ilf"}, data).file, here + "/picture.ilf");
+    EXPECT_EQ(qt::readCommandLine({"./sub/../b.ilf"}, data).file, here + "/b.ilf");
+    EXPECT_EQ(qt::readCommandLine({"/srv/x/a.ilf", "-style", "fusion"}, data).file, "/srv/x/a.ilf");
+    EXPECT_EQ(qt::readCommandLine({"--folder", "/a"}, data).file, "");
 }
 
 } // namespace
