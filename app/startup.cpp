@@ -35,11 +35,19 @@ void Form_Load(Program& p) {
     // 1. the main window is shown
     w.form.show();
     // 2. the six planes at the canvas size (reading the size loads the canvas)
-    Form& canvas = canvasForm(p);
-    int cw = toInt32(canvas.scaleWidth());
-    int ch = toInt32(canvas.scaleHeight());
-    for (CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.CellRegion, &p.DrawGrid})
-        pl->create(cw, ch);
+    try {
+        Form& canvas = canvasForm(p);
+        int cw = toInt32(canvas.scaleWidth());
+        int ch = toInt32(canvas.scaleHeight());
+        for (CellPlane* pl : {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.CellRegion, &p.DrawGrid})
+            pl->create(cw, ch);
+    } catch (...) {
+        // a start-up that runs out of memory here runs no run: the program is
+        // idle, so that the next command acts, and says what fails, instead
+        // of only stopping a run that is not there
+        p.Idle = true;
+        throw;
+    }
     // 3.
     p.Idle = true;
     // 4.

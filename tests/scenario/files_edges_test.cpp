@@ -538,7 +538,9 @@ struct InFolder {
 // memory before it set the current file and the dialog's folder ("MyFiles"
 // is not made yet), every save and export names its error and writes
 // nothing, neither in the current folder nor anywhere else; a relative
-// current file lies in "MyFiles".
+// current file lies in "MyFiles". So also after the smallest such start-up,
+// which cannot even have its planes: no run is going then, so the first
+// command is no stop of one and says its error too.
 TEST(StartupFolder, AFailedStartUpWritesNoFileOutsideTheProgramFolder) {
     struct SaveCase {
         const char* what;
@@ -554,26 +556,32 @@ TEST(StartupFolder, AFailedStartUpWritesNoFileOutsideTheProgramFolder) {
         {"the picture export of a relative current file", "rel.bmp", "call SavePictDummy\n",
          "Path not found\nSave Pict\n"},
         {"Save of the canvas caption", nullptr, "click Command3\n", "ONLY .ilf files\nSave Pict\n"},
+        {"Save As of a typed name", nullptr, "type Text1 q.ilf\nclick Command1\n", "Path not found\nSave Pict\n"},
         {"the settings writer of a relative current file", "rel.ilf", "call SaveDummy\n",
          "Path not found\nSave Pict\n"},
     };
-    for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder here, folder;
-        InFolder cwd(here.path);
-        cx::Driver d(cx::DriverOptions{folder.path, 1, 300, 200});
-        {
-            BufferLimit limit(1000);
-            EXPECT_EQ(d.run("load\nmessages\n"), "Out of memory\n");
+    // the canvas given before start-up has its planes already; the design's has none yet
+    for (const bool planes : {true, false}) {
+        for (const SaveCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (planes ? "" : ", the planes out of memory"));
+            TempFolder here, folder;
+            InFolder cwd(here.path);
+            cx::Driver d(planes ? cx::DriverOptions{folder.path, 1, 300, 200} : cx::DriverOptions{folder.path});
+            {
+                BufferLimit limit(1000);
+                EXPECT_EQ(d.run("load\nmessages\n"), "Out of memory\n");
+            }
+            EXPECT_TRUE(d.program().Idle) << "no run is going";
+            EXPECT_EQ(d.program().CurrentFile, "");
+            if (c.current) d.program().CurrentFile = c.current;
+            d.run(c.script);
+            EXPECT_EQ(d.run("messages\nget Command4 caption\n"), c.shown);
+            EXPECT_TRUE(fs::is_empty(here.path)) << "a file in the current folder";
+            std::vector<std::string> names;
+            for (const auto& e : fs::recursive_directory_iterator(folder.path))
+                names.push_back(e.path().filename().string());
+            EXPECT_TRUE(names.empty()) << names.front();
         }
-        EXPECT_EQ(d.program().CurrentFile, "");
-        if (c.current) d.program().CurrentFile = c.current;
-        d.run(c.script);
-        EXPECT_EQ(d.run("messages\nget Command4 caption\n"), c.shown);
-        EXPECT_TRUE(fs::is_empty(here.path)) << "a file in the current folder";
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(folder.path)) names.push_back(e.path().filename().string());
-        EXPECT_TRUE(names.empty()) << names.front();
     }
     // after a start-up that went through, a relative current file is saved in "MyFiles"
     TempFolder here, folder;
