@@ -137,10 +137,11 @@ void mnuExit_Click(Program& p) {
 
 void mnuAbout_Click(Program& p) {
     p.Idle = true;
-    p.msgBox("CERULOX.FINAL-2\n"
-             "A cellular automaton that grows animated pictures.\n"
-             "Cerulox team",
-             MbOkOnly, "About");
+    std::string text = "CERULOX.FINAL-2\n"
+                       "A cellular automaton that grows animated pictures.\n"
+                       "Cerulox team";
+    if (!p.guideFolder.empty()) text += "\n\nThe user's guide and the keyboard reference: " + p.guideFolder;
+    p.msgBox(text, MbOkOnly, "About");
 }
 
 void mnuOneSize_click(Program& p) { p.f1.mnuOneSize->setChecked(!p.f1.mnuOneSize->checked()); }

@@ -52,6 +52,18 @@ QIcon programIcon() {
     return icon;
 }
 
+// The folder of the user's guide: share/doc/cerulox beside the installed
+// program's bin folder, or the docs folder of the source tree beside the
+// build folder it runs from; empty when neither is there.
+std::string guideFolder() {
+    const std::string up = cx::dirName(cx::executableFolder());
+    for (const char* docs : {"share/doc/cerulox", "docs"}) {
+        const std::string folder = cx::joinPath(up, docs);
+        if (cx::fileExists(cx::joinPath(folder, "guide.md"))) return folder;
+    }
+    return {};
+}
+
 // Says why the program cannot start, on standard error and in a message box.
 int refuse(const std::string& text) {
     std::fprintf(stderr, "cerulox: %s\n", text.c_str());
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
     auto owner = cx::makeProgram(cl.folder, std::make_unique<cx::qt::FluidSynthMidi>());
     cx::Program& p = *owner;
     if (cl.threads > 0) p.workers.setThreads(cl.threads);
+    p.guideFolder = guideFolder();
     cx::qt::QtFront front(p);
     front.load();
     if (p.quitRequested) return 0;

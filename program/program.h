@@ -149,6 +149,9 @@ public:
     Random rnd;
     std::unique_ptr<MidiBackend> midi;
     std::string programFolder;
+    // Where the user's guide and the keyboard reference lie, for the About
+    // box; empty when the program does not know.
+    std::string guideFolder;
     // The worker threads, made once (they start at the first split work).
     WorkerPool workers;
 

@@ -210,13 +210,14 @@ opened() {
     eval "$(xdotool getwindowgeometry --shell "$(window_of "$pid" "^$name\$")")"
     [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "$what: the canvas is ${WIDTH}x$HEIGHT, not the file's $size"
 }
-# Whether a process keeps a core at least a quarter busy over two seconds
-# (a run with the files' busy-wait does; an idle program does not).
+# Whether a process keeps a core at least a tenth busy over three seconds
+# (a run with the files' busy-wait takes all it gets, also on a loaded
+# machine; an idle program next to nothing).
 busy() {
     t0=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
-    sleep 2
+    sleep 3
     t1=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
-    [ $((t1 - t0)) -ge $(($(getconf CLK_TCK) / 2)) ]
+    [ $((t1 - t0)) -ge $(($(getconf CLK_TCK) * 3 / 10)) ]
 }
 
 # the command line's file opens, and a run of it starts

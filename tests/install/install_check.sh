@@ -3,7 +3,11 @@
 # DESTDIR, as `cmake --install BUILD --prefix /usr` does, and checks every
 # file it places: nothing missing and nothing else, the program runs from
 # there, the desktop entry and the AppStream metainfo pass their validators,
-# the icons have their sizes and the manual page is well formed.
+# the icons have their sizes, the manual page is well formed and names the
+# guide's folder, and the settings files' type: once registered (as dpkg's
+# trigger registers it from the package), a desktop's queries under an XDG
+# environment of the test's own give .ilf files that type and Cerulox as
+# their program. A staging install keeps no record for uninstalling.
 set -u
 build=$1
 work=$(mktemp -d /tmp/cerulox-install-XXXXXX)
@@ -14,6 +18,7 @@ fail() {
     failed=1
 }
 
+records=$(ls "$build/installed" 2>/dev/null)
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; exit 1; }
 root="$work/root/usr"
@@ -28,6 +33,8 @@ sizes="16 22 24 32 48 64 128 256"
     echo share/icons/hicolor/scalable/apps/cerulox.svg
     for s in $sizes; do echo "share/icons/hicolor/${s}x$s/apps/cerulox.png"; done
     echo share/man/man1/cerulox.1
+    echo share/mime/packages/$id.xml
+    for f in guide.md keys.md screenshot.png; do echo "share/doc/cerulox/$f"; done
 } | sort >"$work/want"
 (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | sort >"$work/have"
 diff "$work/want" "$work/have" >"$work/diff" || fail "installed files differ (< missing, > extra): $(cat "$work/diff")"
@@ -44,7 +51,8 @@ number=${version#cerulox }
 desktop="$root/share/applications/$id.desktop"
 desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv")"
 [ -s "$work/dfv" ] && fail "desktop-file-validate has remarks: $(cat "$work/dfv")"
-grep -qx 'Exec=cerulox' "$desktop" || fail "the desktop entry does not start cerulox"
+grep -qx 'Exec=cerulox %f' "$desktop" || fail "the desktop entry does not start cerulox with a file"
+grep -qx 'MimeType=application/x-cerulox-settings;' "$desktop" || fail "the desktop entry opens no settings files"
 grep -qx 'Icon=cerulox' "$desktop" || fail "the desktop entry names another icon"
 grep -q '^Categories=.*Graphics;' "$desktop" || fail "the desktop entry is in no Graphics category"
 grep -qx 'StartupWMClass=cerulox' "$desktop" || fail "the desktop entry names another window class"
@@ -55,6 +63,7 @@ appstreamcli validate --no-net "$meta" >"$work/asv" 2>&1 || fail "appstreamcli v
 grep -q "<id>$id</id>" "$meta" || fail "the metainfo has another id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" || fail "the metainfo launches no $id.desktop"
 grep -q "<release version=\"$number\"" "$meta" || fail "the metainfo has no release $number"
+grep -q "<mediatype>application/x-cerulox-settings</mediatype>" "$meta" || fail "the metainfo provides no media type"
 
 # the icons: an SVG and each PNG at its size (the width and height of its IHDR)
 svg="$root/share/icons/hicolor/scalable/apps/cerulox.svg"
@@ -76,5 +85,38 @@ groff -man -ww -z -Tutf8 "$man" >"$work/groff" 2>&1 || fail "groff: $(cat "$work
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS"; do
     grep -q "^\.SH \"*$section\"*$" "$man" || fail "the manual page has no $section"
 done
+for word in '\\-\\-threads' 'FILE' '/usr/share/doc/cerulox'; do
+    grep -q -- "$word" "$man" || fail "the manual page does not say $word"
+done
+
+# the guide, with the pictures and the page it links to beside it
+doc="$root/share/doc/cerulox"
+for link in $(grep -o '](\([a-z]*\.\(md\|png\)\))' "$doc/guide.md" | tr -d '()]'); do
+    [ -f "$doc/$link" ] || fail "the installed guide links to $link, which is not installed"
+done
+
+# the settings files' type
+pkg="$root/share/mime/packages/$id.xml"
+update-mime-database "$root/share/mime" >"$work/umd" 2>&1 || fail "update-mime-database: $(cat "$work/umd")"
+[ -f "$root/share/mime/application/x-cerulox-settings.xml" ] || fail "$pkg gives no type: $(cat "$work/umd")"
+xdg="$work/xdg"
+mkdir -p "$xdg/data" "$xdg/config" "$work/files"
+printf '1\r\n' >"$work/files/picture.ilf"
+# a desktop of no particular kind, that knows the installed files and nothing else
+desktop_query() {
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u DISPLAY \
+        XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" XDG_DATA_DIRS="$root/share" xdg-mime query "$@"
+}
+type=$(desktop_query filetype "$work/files/picture.ilf")
+[ "$type" = application/x-cerulox-settings ] || fail "xdg-mime: picture.ilf is of type '$type'"
+# capitals are no settings file for the program: the glob is case-sensitive
+# (as the database's globs2 says it to GLib's desktops)
+grep -q '^[0-9]*:application/x-cerulox-settings:\*\.ilf:cs$' "$root/share/mime/globs2" ||
+    fail "the database takes *.ilf regardless of case: $(grep cerulox "$root/share/mime/globs2")"
+app=$(desktop_query default application/x-cerulox-settings)
+[ "$app" = "$id.desktop" ] || fail "xdg-mime: settings files open with '$app'"
+
+# a staging install is no install into the machine: nothing to uninstall
+[ "$(ls "$build/installed" 2>/dev/null)" = "$records" ] || fail "the staging install left a record in $build/installed"
 
 exit $failed

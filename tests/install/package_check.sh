@@ -39,6 +39,8 @@ id=org.cerulox.Cerulox
     echo usr/share/icons/hicolor/scalable/apps/cerulox.svg
     for s in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${s}x$s/apps/cerulox.png"; done
     echo usr/share/man/man1/cerulox.1
+    echo usr/share/mime/packages/$id.xml
+    for f in guide.md keys.md screenshot.png; do echo "usr/share/doc/cerulox/$f"; done
 } | sort >"$work/want"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' | sort >"$work/have"
 diff "$work/want" "$work/have" >"$work/diff" || fail "package files differ (< missing, > extra): $(cat "$work/diff")"

@@ -140,6 +140,13 @@ TEST(Menus, AboutStopsARunAndShowsItsBox) {
     out = lines(d.run("click mnuAbout\nmessages\nvar Idle\n"));
     EXPECT_EQ(out[0].rfind("CERULOX.FINAL-2", 0), 0u);
     EXPECT_EQ(out[1], "True");
+    // a program that knows where its guide lies names the folder last
+    EXPECT_EQ(out[0].find("guide"), std::string::npos);
+    d.program().guideFolder = "/usr/share/doc/cerulox";
+    out = lines(d.run("click mnuAbout\nmessages\n"));
+    const std::string last = "\\n\\nThe user's guide and the keyboard reference: /usr/share/doc/cerulox";
+    ASSERT_GE(out[0].size(), last.size());
+    EXPECT_EQ(out[0].substr(out[0].size() - last.size()), last) << out[0];
 }
 
 TEST(Menus, OneSizeTogglesItsMarkEvenDuringARun) {
