@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "desktop/front.h"
@@ -38,22 +42,58 @@ std::string runtimeFolder() {
     return dir;
 }
 
+// The folder of the sockets, and the start of their names there.
+std::string socketFolder() {
+    const std::string dir = runtimeFolder();
+    return dir.empty() ? QDir::tempPath().toStdString() : dir;
+}
+std::string socketPrefix() { return "cerulox-" + std::to_string(::geteuid()) + "-"; }
+constexpr char SocketSuffix[] = ".socket";
+
+// Removes the user's sockets of this naming that no program listens on any
+// more (the program was killed and could not remove its own), so that they
+// do not pile up in the runtime or temporary folder.
+void removeDeadSockets() {
+    const std::string dir = socketFolder(), prefix = socketPrefix(), suffix = SocketSuffix;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string path = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        sockaddr_un addr{};
+        if (path.size() >= sizeof addr.sun_path) continue;
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        // refused: nobody listens; anything else (taken, busy) leaves it
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 } // namespace
 
 std::string handoverSocket(const std::string& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return {};
-    std::string dir = runtimeFolder();
-    if (dir.empty()) dir = QDir::tempPath().toStdString();
-    char name[96];
-    std::snprintf(name, sizeof name, "/cerulox-%u-%llx-%llx.socket", static_cast<unsigned>(::geteuid()),
-                  static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
-    return dir + name;
+    char id[64];
+    std::snprintf(id, sizeof id, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return socketFolder() + "/" + socketPrefix() + id + SocketSuffix;
 }
 
 bool FileHandover::listen(const std::string& folder) {
     const std::string path = handoverSocket(folder);
     if (path.empty()) return false;
+    removeDeadSockets();
     const QString name = QString::fromStdString(path);
     QLocalServer::removeServer(name);
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -39,7 +39,8 @@ public:
     // Listens on the folder's socket; false when it cannot (the program then
     // goes on without: a second program is refused as before). A socket left
     // there by a program that ended is removed first: the caller holds the
-    // folder's lock, so no program listens on it.
+    // folder's lock, so no program listens on it; so are the user's sockets
+    // of other folders that no program listens on any more.
     bool listen(const std::string& folder);
     // A file to open.
     void queue(const std::string& path);

@@ -184,6 +184,36 @@ TEST_F(Handover, TheChannelTakesOnlyAPath) {
     }
 }
 
+// A program that was killed could not remove its socket: the next program
+// that listens removes the user's sockets that nobody listens on, and only
+// those.
+TEST_F(Handover, TheSocketsOfKilledProgramsAreRemoved) {
+    const std::string prefix = runtime + "/cerulox-" + std::to_string(::geteuid()) + "-";
+    auto bound = [](const std::string& path, bool listening) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path;
+        if (listening) ::listen(fd, 1);
+        return fd;
+    };
+    ::close(bound(prefix + "1-2.socket", false)); // a killed program's
+    const int live = bound(prefix + "3-4.socket", true);
+    ::close(bound(runtime + "/other.socket", false)); // not ours
+    { std::ofstream(prefix + "5-6.socket") << "a file"; }
+    const std::string other = tempFolder("other");
+    FolderLock otherLock(other);
+    qt::FileHandover next;
+    EXPECT_TRUE(next.listen(other));
+    EXPECT_FALSE(fs::exists(prefix + "1-2.socket"));
+    for (const std::string& kept : {prefix + "3-4.socket", runtime + "/other.socket", prefix + "5-6.socket",
+                                    qt::handoverSocket(folder), qt::handoverSocket(other)})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
+    ::close(live);
+    fs::remove_all(other);
+}
+
 // Another user cannot reach the channel at all (as root the test becomes
 // another user in a child process to try).
 TEST_F(Handover, AnotherUserCannotReachTheChannel) {
