@@ -24,6 +24,7 @@
 
 using filestest::fileLines;
 using filestest::readFile;
+using filestest::TempFolder;
 using filestest::writeFile;
 
 namespace fs = std::filesystem;
@@ -44,20 +45,6 @@ struct BufferLimit {
 struct WriteLimit {
     explicit WriteLimit(long long bytes) { cx::setWriteLimit(bytes); }
     ~WriteLimit() { cx::setWriteLimit(-1); }
-};
-
-// A folder of its own, removed afterwards.
-struct TempFolder {
-    TempFolder() {
-        char tmpl[] = "/tmp/cerulox-edges-XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
-        path = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
 };
 
 std::vector<std::string> namesIn(const std::string& folder) {

@@ -5,29 +5,14 @@
 // in the same state, run and message.
 #include "tests/scenario/files_support.h"
 
-#include <cstdlib>
-#include <stdexcept>
-
 using filestest::fingerprint;
 using filestest::writeFile;
+// a folder of files of its own, outside both programs' folders
+using Shelf = filestest::TempFolder;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of files of its own, outside both programs' folders.
-struct Shelf {
-    Shelf() {
-        char tmpl[] = "/tmp/cerulox-open-XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
-        path = tmpl;
-    }
-    ~Shelf() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 // Opens a path inside a driver command, so that what happens in the run the
 // open starts is scripted and printed as for any command.

@@ -4,9 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,22 @@ inline std::vector<std::string> fileLines(const std::string& path) {
     }
     return out;
 }
+
+// A folder of its own, removed afterwards.
+struct TempFolder {
+    TempFolder() {
+        char tmpl[] = "/tmp/cerulox-files-XXXXXX";
+        if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
+        path = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path;
+};
 
 inline std::string crlf(const std::vector<std::string>& lines) {
     std::string s;
