@@ -8,6 +8,9 @@ program=$1
 work=$(mktemp -d /tmp/cerulox-start-XXXXXX)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# a runtime folder of the test's own, for the socket a started program listens on
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failed=0
 fail() {
     echo "desktop_start: $*" >&2
