@@ -192,9 +192,11 @@ void CellScanGeneration(Program& p, RunState& rs) {
     const RulesFrame fr(p, rs);
     const SlotRows slots(p);
     const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit));
+    const bool split = plan.unchecked && plan.split && p.workers.threads() > 1;
+    if (p.onScanPlan) p.onScanPlan(plan, split);
     if (plan.unchecked) {
         CellScan<true> s(p, rs, *rs.MemBmp, fr, slots, plan);
-        if (plan.split && p.workers.threads() > 1) ScanSplit(s, colLimit, rowLimit, step, p.workers, filled);
+        if (split) ScanSplit(s, colLimit, rowLimit, step, p.workers, filled);
         else ScanAsPlanned(s, colLimit, rowLimit, step);
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp, fr, slots, plan);
