@@ -191,8 +191,9 @@ void CellScanGeneration(Program& p, RunState& rs) {
     // where every reach of every lattice cell lies inside all six planes.
     const RulesFrame fr(p, rs);
     const SlotRows slots(p);
-    const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit));
-    const bool split = plan.unchecked && plan.split && p.workers.threads() > 1;
+    const int64_t lattice = (static_cast<int64_t>(colLimit) / step + 1) * (static_cast<int64_t>(rowLimit) / step + 1);
+    const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit), lattice);
+    const bool split = plan.split;
     if (p.onScanPlan) p.onScanPlan(plan, split);
     if (plan.unchecked) {
         CellScan<true> s(p, rs, *rs.MemBmp, fr, slots, plan);

@@ -133,7 +133,14 @@ const char* leanBlockedBy(const PipeTerms& on) {
 
 } // namespace
 
-ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool inside) {
+bool splitPays(const Program& p, const RunState& rs, int64_t latticeCells) {
+    if (p.workers.threads() < 2 || latticeCells <= 0) return false;
+    const int64_t updated = std::clamp<int64_t>(rs.UpdatedCells, 0, latticeCells);
+    return latticeCells + Program::SplitUpdatedWeight * updated >= p.SplitWorkFloor;
+}
+
+ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool inside,
+                  int64_t latticeCells) {
     ScanPlan pl;
     Chooser c(p, pl);
     const int32_t* F = p.Fine.data();
@@ -256,15 +263,28 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     c.take(ScanForm::LeanFixed, pl.lean.mixFixed, "no lean form, or RuleMix reads a slot that moves");
     c.take(ScanForm::LeanHitTable, pl.lean.hitTable, "the offset or the target moves, or chkOrxC");
 
-    // ---- the split scan: no cell writes a cell of another column but its
-    // own CellNext byte and pixel (CellNow held still, no per-cell tail),
-    // and no value runs through the whole scan (the MIDI counters, a
-    // RuleCounter kept from cell to cell); the blocks are still checked
+    // ---- the split scan: no value runs through the whole scan but the run
+    // values the join compares (not the MIDI counters, nor a RuleCounter
+    // kept from cell to cell), no per-cell tail (which writes zones away
+    // from the cell and runs at every cell), and no write away from the
+    // cell (FreakSpread's move, which may also read another cell's CellNext
+    // byte); a cell's write of CellNow, CellPrev or CellPrev2 at itself is
+    // the block's own or compared (BlockGuard), and the blocks are checked
     // against the sequential scan where they join (engine/split_scan.h)
-    pl.split = c.take(ScanForm::Split,
-                      pl.lean.on && pl.sampling == Sampling::Ahead && rs.SemiLoadOn == 0 && rs.chkNoDraw == 0 &&
-                          !rs.MidiOn && F[231] == 0,
-                      "no lean form, CellNow or the tail written, the MIDI counters, or a kept RuleCounter");
+    {
+        const bool freakMoves = rs.FreakCount > 0 && fr.freak.valid;
+        pl.split = c.take(ScanForm::Split,
+                          pl.unchecked && pl.sampling != Sampling::Gather && rs.SemiLoadOn == 0 &&
+                              rs.chkNoDraw == 0 && !rs.MidiOn && F[231] == 0 && !freakMoves &&
+                              splitPays(p, rs, latticeCells),
+                          "the checked scan, the per-cell tail, the MIDI counters, a kept RuleCounter, "
+                          "FreakSpread's move, or too little work for the threads");
+        pl.splitKeepsHistory = pl.split && rs.FreakCount > 0;
+        // (where a slot reads around the centres, the slots take all 27 cells
+        // around the cell, CellPrev's and CellPrev2's among them)
+        pl.splitHistoryOwn = pl.splitKeepsHistory && !pl.slotsAround && !historyReadAround(p, r);
+        pl.splitKeepsNow = pl.splitKeepsHistory || (pl.split && rs.chkFrameReal == 1 && !fr.frameSkip);
+    }
     return pl;
 }
 

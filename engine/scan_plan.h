@@ -127,19 +127,35 @@ struct ScanPlan {
     LeanPlan lean;
 
     // The scan after the column of the first updated cell may run in blocks
-    // of columns on the worker pool (engine/split_scan.h): the lean form,
-    // CellNow and every plane but CellNext held still, each cell writing
-    // only its own CellNext byte and pixel, no MIDI counters, RuleCounter
-    // restarted at every cell.
+    // of columns on the worker pool (engine/split_scan.h), in the lean or
+    // the full form: the unchecked scan, no per-cell tail, no MIDI counters,
+    // RuleCounter restarted at every cell, no cell reading CellNext away
+    // from itself. Each block writes its own cells' CellNext bytes and
+    // pixels, and the cells of the planes in splitKeeps where no other
+    // block reads them (BlockGuard).
     bool split = false;
+    // The planes besides CellNext that an updated cell may write at itself
+    // this generation, which a block keeps and puts back: CellNow (FreakSpread,
+    // the frame edge), CellPrev and CellPrev2 (FreakSpread).
+    bool splitKeepsNow = false, splitKeepsHistory = false;
+    // No cell reads CellPrev or CellPrev2 but at itself (historyReadAround):
+    // a block owns every one of its cells of the two planes.
+    bool splitHistoryOwn = false;
 };
 
 // Whether every cell any phase can reach from the lattice 0..colLimit,
 // 0..rowLimit lies inside all six planes (the unchecked scan's condition).
 bool latticeInsidePlanes(const Program& p, const RunState& rs, int32_t colLimit, int32_t rowLimit);
 
-// The plan of this generation. `inside`: latticeInsidePlanes.
-ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& slots, bool inside);
+// The plan of this generation. `inside`: latticeInsidePlanes; latticeCells:
+// the cells of the lattice the scan walks (0 where not known: no split).
+ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& slots, bool inside,
+                  int64_t latticeCells = 0);
+
+// Whether a scan of latticeCells cells, after a generation that updated
+// rs.UpdatedCells, has the work that pays for the rounds of a split scan on
+// p's worker pool (Program::SplitWorkFloor).
+bool splitPays(const Program& p, const RunState& rs, int64_t latticeCells);
 
 // The farthest distance, in cells along x or y, at which any per-cell phase
 // reads or writes from its lattice cell in this generation. Each phase that

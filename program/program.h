@@ -256,6 +256,13 @@ public:
     // forms against it). Read once per generation by the engine's plan.
     ScanForms FormsOff;
     bool PlainScan = false;
+    // The least work, in passive lattice cells, for which a generation's
+    // scan runs in blocks on the worker pool (an updated cell of the
+    // generation before counts as SplitUpdatedWeight passive ones): below
+    // it the rounds on the pool cost more than they save. Tests set 0 to
+    // hold the split scan on small lattices.
+    static constexpr int64_t SplitWorkDefault = 60000, SplitUpdatedWeight = 12;
+    int64_t SplitWorkFloor = SplitWorkDefault;
 
     // ---- settings files and dialog -------------------------------------------
     // (files: values here)
