@@ -133,10 +133,47 @@ const char* leanBlockedBy(const PipeTerms& on) {
 
 } // namespace
 
+int64_t splitWork(const RunState& rs, int64_t latticeCells) {
+    const int64_t updated = std::clamp<int64_t>(rs.UpdatedCells, 0, latticeCells);
+    return latticeCells + Program::SplitUpdatedWeight * updated;
+}
+
+namespace {
+
+// The form the run's times prefer, or the floor's where they do not tell.
+bool splitPreferred(const Program& p, const ScanTimes& t, int64_t work) {
+    if (t.sequential > 0 && t.split > 0) return t.split < t.sequential;
+    return work >= p.SplitWorkFloor;
+}
+
+} // namespace
+
+bool splitProbes(const Program& p, const RunState& rs, int64_t latticeCells) {
+    return p.SplitWorkFloor > 0 && rs.scanTimes.scans == rs.scanTimes.nextProbe &&
+           splitWork(rs, latticeCells) >= p.SplitWorkFloor / 2;
+}
+
 bool splitPays(const Program& p, const RunState& rs, int64_t latticeCells) {
     if (p.workers.threads() < 2 || latticeCells <= 0) return false;
-    const int64_t updated = std::clamp<int64_t>(rs.UpdatedCells, 0, latticeCells);
-    return latticeCells + Program::SplitUpdatedWeight * updated >= p.SplitWorkFloor;
+    if (p.SplitWorkFloor <= 0) return true;
+    const bool prefer = splitPreferred(p, rs.scanTimes, splitWork(rs, latticeCells));
+    return splitProbes(p, rs, latticeCells) ? !prefer : prefer;
+}
+
+void noteScanTime(RunState& rs, int64_t work, bool split, bool probe, double seconds) {
+    ScanTimes& t = rs.scanTimes;
+    if (work > 0) {
+        double& slot = split ? t.split : t.sequential;
+        const double perUnit = seconds / static_cast<double>(work);
+        slot = slot > 0 ? (slot + perUnit) / 2 : perUnit;
+    }
+    if (t.scans == t.nextProbe) {
+        // the gap doubles while the probe finds the form it took the slower
+        const bool found = probe && t.sequential > 0 && t.split > 0 && (t.split < t.sequential) == split;
+        t.gap = found ? ScanTimes::FirstGap : std::min(t.gap * 2, ScanTimes::LongestGap);
+        t.nextProbe = t.scans + t.gap;
+    }
+    ++t.scans;
 }
 
 ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool inside,
@@ -273,12 +310,13 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     // against the sequential scan where they join (engine/split_scan.h)
     {
         const bool freakMoves = rs.FreakCount > 0 && fr.freak.valid;
-        pl.split = c.take(ScanForm::Split,
-                          pl.unchecked && pl.sampling != Sampling::Gather && rs.SemiLoadOn == 0 &&
-                              rs.chkNoDraw == 0 && !rs.MidiOn && F[231] == 0 && !freakMoves &&
-                              splitPays(p, rs, latticeCells),
+        pl.splitPossible = c.allowed(ScanForm::Split) && pl.unchecked && pl.sampling != Sampling::Gather &&
+                           rs.SemiLoadOn == 0 && rs.chkNoDraw == 0 && !rs.MidiOn && F[231] == 0 && !freakMoves &&
+                           p.workers.threads() > 1 && latticeCells > 0;
+        pl.splitProbe = pl.splitPossible && splitProbes(p, rs, latticeCells);
+        pl.split = c.take(ScanForm::Split, pl.splitPossible && splitPays(p, rs, latticeCells),
                           "the checked scan, the per-cell tail, the MIDI counters, a kept RuleCounter, "
-                          "FreakSpread's move, or too little work for the threads");
+                          "FreakSpread's move, one thread, or too little work for the threads");
         pl.splitKeepsHistory = pl.split && rs.FreakCount > 0;
         // (where a slot reads around the centres, the slots take all 27 cells
         // around the cell, CellPrev's and CellPrev2's among them)

@@ -12,6 +12,7 @@
 // that the form is taken often and also just missed (a condition that the
 // plan forgets then shows as a difference). The push is a weighting only:
 // the row holds whatever is drawn.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -624,10 +625,73 @@ TEST(FormsTable, TheSplitIsTakenWhereItsWorkPays) {
             const ScanPlan plan = planScan(p, rs, fr, slots, inside, w.lattice);
             EXPECT_EQ(plan.split, w.pays) << "lattice " << w.lattice << ", updated " << w.updated << ", seed " << seed;
         }
-        p.workers.setThreads(1);
+        // the run's times, where both forms were measured, choose; at a
+        // probe the other form is taken where the work is at least half the
+        // floor
+        struct Timed {
+            double sequential, split;
+            bool probe;
+            int64_t lattice;
+            bool pays;
+        };
+        const Timed timed[] = {
+            {2e-9, 1e-9, false, 100, true},        // the split was faster: taken on little work too
+            {1e-9, 2e-9, false, floor * 10, false}, // in order was faster: not on much work either
+            {1e-9, 2e-9, true, floor / 2, true},    // a probe of the split
+            {2e-9, 1e-9, true, floor / 2, false},   // a probe of the scan in order
+            {2e-9, 1e-9, true, floor / 2 - 1, true}, // no probe on less work: the faster form
+            {0, 1e-9, false, floor - 1, false},      // one form measured: the floor decides
+        };
         rs.UpdatedCells = 0;
+        for (const Timed& t : timed) {
+            rs.scanTimes = ScanTimes{};
+            rs.scanTimes.sequential = t.sequential;
+            rs.scanTimes.split = t.split;
+            rs.scanTimes.scans = t.probe ? rs.scanTimes.nextProbe : 0;
+            const ScanPlan plan = planScan(p, rs, fr, slots, inside, t.lattice);
+            EXPECT_EQ(plan.split, t.pays) << "times " << t.sequential << " / " << t.split << (t.probe ? ", probe" : "")
+                                          << ", lattice " << t.lattice << ", seed " << seed;
+        }
+        rs.scanTimes = ScanTimes{};
+        p.workers.setThreads(1);
         EXPECT_FALSE(planScan(p, rs, fr, slots, inside, floor * 100).split) << "one thread, seed " << seed;
         p.workers.setThreads(3);
     }
     EXPECT_GT(held, 0);
+}
+
+// The run's times: each form's time a unit of work as measured, the probes
+// further apart while they find the form they took the slower, and close
+// again where one finds it the faster.
+TEST(FormsTable, TheScanTimesFollowTheFasterForm) {
+    RunState rs;
+    ScanTimes& t = rs.scanTimes;
+    for (int64_t i = 0; i < ScanTimes::FirstGap; ++i) noteScanTime(rs, 1000, false, false, 2e-6);
+    EXPECT_DOUBLE_EQ(t.sequential, 2e-9);
+    EXPECT_EQ(t.scans, ScanTimes::FirstGap);
+    // the first probe: the split measured, and the faster; the gap stays
+    noteScanTime(rs, 1000, true, true, 1e-6);
+    EXPECT_DOUBLE_EQ(t.split, 1e-9);
+    EXPECT_EQ(t.nextProbe, ScanTimes::FirstGap + ScanTimes::FirstGap);
+    // probes of the scan in order that find it the slower double the gap,
+    // up to the longest
+    int64_t gap = ScanTimes::FirstGap;
+    for (int i = 0; i < 8; ++i) {
+        while (t.scans < t.nextProbe) noteScanTime(rs, 1000, true, false, 1e-6);
+        noteScanTime(rs, 1000, false, true, 2e-6);
+        gap = std::min(gap * 2, ScanTimes::LongestGap);
+        EXPECT_EQ(t.gap, gap);
+    }
+    EXPECT_EQ(t.gap, ScanTimes::LongestGap);
+    // a probe not made (too little work) lengthens the gap all the same
+    while (t.scans < t.nextProbe) noteScanTime(rs, 1000, true, false, 1e-6);
+    noteScanTime(rs, 1000, true, false, 1e-6);
+    EXPECT_EQ(t.gap, ScanTimes::LongestGap);
+    // the split grows slower (a picture that changes, a machine that gets
+    // busy): the next probe finds the scan in order the faster and closes
+    // the gap again
+    while (t.scans < t.nextProbe) noteScanTime(rs, 1000, true, false, 4e-6);
+    noteScanTime(rs, 1000, false, true, 2e-6);
+    EXPECT_LT(t.sequential, t.split);
+    EXPECT_EQ(t.gap, ScanTimes::FirstGap);
 }
