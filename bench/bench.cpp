@@ -9,7 +9,10 @@
 // timed generation, in the yield, so that both are timed on the same busy
 // or idle machine; its time is taken out of the engine's. With the start-up
 // settings the floor of bench/floor.h takes a pass there too, and the run
-// prints engine / floor. It measures; it checks nothing.
+// prints engine / floor. In the desktop front (--gui) nothing is
+// interleaved, so the run paces its paints as the program does, and the run
+// prints the canvas's frames a second beside the generations a second. It
+// measures; it checks nothing.
 //
 // Under callgrind (scripts/count-instructions.sh) the instructions of the
 // timed generations are counted: collection is switched on at the end of the
@@ -18,14 +21,22 @@
 // --collect-atstart=no. Outside callgrind the switches do nothing.
 //
 // Without settings options it runs the four settings of bench/settings.h at
-// 318x192, 800x600 and 1920x1080, the table of the README.
+// 318x192, 800x600 and 1920x1080, the table of the README. --drawn runs the
+// drawn set of bench/settings.h instead, each setting on one thread and on
+// the machine's, back to back, with nothing interleaved: the generations a
+// second of each, their median and slowest tenth, and the share of
+// generations whose scan ran in blocks on the pool (the plan's split), with
+// the plan's reasons where it did not.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +46,10 @@
 #include "bench/settings.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
+#include "engine/scan_plan.h"
 #include "files/settings.h"
 #include "platform/arith.h"
+#include "platform/thread_option.h"
 #include "tests/driver/driver.h"
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -83,10 +96,11 @@ struct Options {
     long gens = 0; // 0: by size
     uint64_t seed = 1;
     std::string name = "custom";
-    std::string lines; // driver lines after start-up
+    std::string lines; // driver lines after start-up (they may start the run themselves)
     std::string file; // a settings file loaded before the run (its loader starts the run)
     bool gui = false;
     bool startup = false; // the start-up settings: the floor is timed too
+    bool interleave = true; // the reference (and the floor, and the scans on one thread and on all) after each generation
     int threads = 0;      // the worker pool's threads (0: the machine's)
 };
 
@@ -168,7 +182,22 @@ struct Figures {
     int threads = 1;
     int64_t cells = 0;
     long timed = 0; // generations timed (and counted)
+    // the timed generations whose scan ran in blocks on the pool, and why
+    // the plan did not split the others (its reasons for the split and for
+    // the lean form, the most frequent of each)
+    long split = 0;
+    std::string noSplitWhy, noLeanWhy;
+    double framesPerSec = -1; // the canvas's paints of a new image a second (--gui)
 };
+
+// The entry of a tally that came up most often.
+std::string mostFrequent(const std::map<std::string, long>& tally) {
+    std::string best;
+    long n = 0;
+    for (const auto& [what, count] : tally)
+        if (count > n) best = what, n = count;
+    return best;
+}
 
 // A picture's activity rises and falls over its first few hundred
 // generations (the share of cells that take the full update goes from a
@@ -177,22 +206,25 @@ struct Figures {
 constexpr long DefaultGens = 100;
 
 Figures runOnce(const Options& o, const std::string& folder) {
-    Driver d(DriverOptions{folder, o.seed, o.w, o.h});
+    DriverOptions driven{folder, o.seed, o.w, o.h};
+    driven.maxYields = LONG_MAX; // the benchmark ends its run itself
+    driven.threads = o.threads;
+    Driver d(driven);
     Program& p = d.program();
-    if (o.threads > 0) p.workers.setThreads(o.threads);
 #ifdef CERULOX_BENCH_GUI
     std::unique_ptr<qt::QtFront> front;
     if (o.gui) front = std::make_unique<qt::QtFront>(p);
 #endif
     d.run("load\n");
-    d.run(o.lines);
     p.host.msgBox = [](const std::string& text, int, const std::string&) {
         std::fprintf(stderr, "message: %s\n", text.c_str());
         return 1;
     };
-    if (!o.gui) p.host.pump = [] {};
+    // the lines (a key stroke of a randomiser) may start the run themselves:
+    // everything below is in place before them
 
     const long gens = o.gens > 0 ? o.gens : DefaultGens;
+    const bool interleave = o.interleave && !o.gui;
     long done = 0; // generations finished
     int64_t updated = 0;
     Clock::time_point firstEnd;
@@ -209,6 +241,25 @@ Figures runOnce(const Options& o, const std::string& folder) {
     long refPasses = 0, floorPasses = 0;
     Counting counting;
     bool window = false; // generations 1 .. gens, counted
+    bool extraScans = false; // the benchmark's own scans on one thread and on all, not the run's
+    long splitGens = 0;
+    std::map<std::string, long> noSplit, noLean;
+    p.onScanPlan = [&](const ScanPlan& plan, bool split) {
+        if (!window || extraScans) return;
+        if (split) {
+            ++splitGens;
+        } else {
+            ++noSplit[plan.reason[static_cast<int>(ScanForm::Split)]];
+            ++noLean[plan.reason[static_cast<int>(ScanForm::Lean)]];
+        }
+    };
+    uint64_t framesAtStart = 0;
+    auto framesPainted = [&]() -> uint64_t {
+#ifdef CERULOX_BENCH_GUI
+        if (front) return front->canvasFrames();
+#endif
+        return 0;
+    };
     auto interleaved = [&] {
         counting.set(false);
         const auto r0 = Clock::now();
@@ -235,7 +286,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
             if (inner) inner();
             yieldSeconds += seconds(t, Clock::now());
             ++yields;
-            if (done >= 2 && done <= gens + 1 && ref) interleaved();
+            if (interleave && done >= 2 && done <= gens + 1 && ref) interleaved();
         };
     }
 
@@ -248,6 +299,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
     std::vector<PlaneByte> heldNext;
     auto scanTwice = [&](Program& q, const RunState& rs) {
         counting.set(false);
+        extraScans = true;
         const auto a = Clock::now();
         heldNext.assign(q.CellNext.cells(), q.CellNext.cells() + q.CellNext.bytes().size());
         auto scanOnce = [&](bool split) {
@@ -272,6 +324,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
         scanOnce(scanPairs % 2 != 0);
         ++scanPairs;
         refSeconds += seconds(a, Clock::now());
+        extraScans = false;
         counting.set(window);
     };
 
@@ -285,30 +338,37 @@ Figures runOnce(const Options& o, const std::string& folder) {
             lattice = {idiv(cw, q.Fine[308]), idiv(ch, q.Fine[309]), step};
             cols = lattice.colLimit / step + 1;
             rows = lattice.rowLimit / step + 1;
-            ref = std::make_unique<Reference>(cw, ch, 7 + (o.seed & 1), 11 + (o.seed & 2));
-            sink += ref->pass(static_cast<int32_t>(cols), static_cast<int32_t>(rows), step);
-            if (o.startup) {
+            if (interleave) {
+                ref = std::make_unique<Reference>(cw, ch, 7 + (o.seed & 1), 11 + (o.seed & 2));
+                sink += ref->pass(static_cast<int32_t>(cols), static_cast<int32_t>(rows), step);
+            }
+            if (interleave && o.startup) {
                 floorOut.assign(q.CellNext.bytes().begin(), q.CellNext.bytes().end());
                 bench::startupPass(q, lattice, floorOut.data());
             }
             firstYield = yieldSeconds;
+            framesAtStart = framesPainted();
             firstEnd = Clock::now();
             window = true;
         } else {
             updated += rs.UpdatedCells;
-            if (q.workers.threads() > 1 && rs.MemBmp) scanTwice(q, rs);
+            if (interleave && q.workers.threads() > 1 && rs.MemBmp) scanTwice(q, rs);
             if (done == gens + 1) window = false;
         }
         counting.set(window);
         if (done > gens) q.Idle = true; // the yield after it stops the run
     };
-    if (o.file.empty()) {
+    d.run(o.lines);
+    if (done > 0) {
+        // the lines started the run, and it has ended
+    } else if (o.file.empty()) {
         p.guard([&p] { cmdStart_Click(p); });
     } else {
         p.CurrentFile = o.file;
         p.guard([&p] { TryDummy(p); });
     }
     const auto t1 = Clock::now();
+    const uint64_t framesAtEnd = framesPainted();
     const long timed = done - 1;
     if (timed < 1) {
         std::fprintf(stderr, "cerulox-bench: the run ended before a timed generation\n");
@@ -325,9 +385,13 @@ Figures runOnce(const Options& o, const std::string& folder) {
     f.nsPerCell = run / timed / static_cast<double>(f.cells) * 1e9;
     f.updatedShare = static_cast<double>(updated) / timed / static_cast<double>(f.cells);
     f.yieldUs = (yieldSeconds - firstYield) / std::max(1L, yields - 1) * 1e6;
-    f.refNsPerCell = refSeconds / std::max(1L, refPasses) / static_cast<double>(f.cells) * 1e9;
+    if (refPasses > 0) f.refNsPerCell = refSeconds / refPasses / static_cast<double>(f.cells) * 1e9;
     if (floorPasses > 0) f.floorNsPerCell = floorSeconds / floorPasses / static_cast<double>(f.cells) * 1e9;
     f.threads = p.workers.threads();
+    f.split = splitGens;
+    f.noSplitWhy = mostFrequent(noSplit);
+    f.noLeanWhy = mostFrequent(noLean);
+    if (o.gui) f.framesPerSec = static_cast<double>(framesAtEnd - framesAtStart) / seconds(firstEnd, t1);
     if (scanPairs > 0) {
         f.scanOneMs = oneSeconds / scanPairs * 1e3;
         f.scanManyMs = manySeconds / scanPairs * 1e3;
@@ -357,33 +421,104 @@ Figures runOnce(const Options& o, const std::string& folder) {
 }
 
 void print(const Options& o, const Figures& f) {
-    std::printf("%-18s %4dx%-4d %s %8.1f gen/s %7.1f ns/cell  updated %5.1f%% %7.1f ns/updated  "
-                "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us  | reference %5.1f ns/cell  ratio %5.2f",
-                o.name.c_str(), o.w, o.h, o.gui ? "gui " : "core", f.genPerSec, f.nsPerCell, f.updatedShare * 100,
-                f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs, f.refNsPerCell, f.nsPerCell / f.refNsPerCell);
+    std::printf("%-18s %4dx%-4d %s %8.1f gen/s", o.name.c_str(), o.w, o.h, o.gui ? "gui " : "core", f.genPerSec);
+    if (f.framesPerSec >= 0) std::printf(" %6.1f frames/s", f.framesPerSec);
+    std::printf(" %7.1f ns/cell  updated %5.1f%% %7.1f ns/updated  "
+                "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us",
+                f.nsPerCell, f.updatedShare * 100, f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs);
+    if (f.refNsPerCell > 0)
+        std::printf("  | reference %5.1f ns/cell  ratio %5.2f", f.refNsPerCell, f.nsPerCell / f.refNsPerCell);
     if (f.floorNsPerCell > 0)
         std::printf("  | floor %5.1f ns/cell  engine / floor %5.2f", f.floorNsPerCell, f.nsPerCell / f.floorNsPerCell);
     if (f.scanManyMs > 0)
         std::printf("  | scan 1 thread %7.2f ms, %d threads %7.2f ms, speed-up %5.2f, processor time %4.2f x", f.scanOneMs,
                     f.threads, f.scanManyMs, f.scanOneMs / f.scanManyMs, f.scanCpuRatio);
+    std::printf("  | %d threads, split %5.1f%%", f.threads, 100.0 * static_cast<double>(f.split) / static_cast<double>(f.timed));
     std::printf("  | %lld cells x %ld generations\n", static_cast<long long>(f.cells), f.timed);
+    std::fflush(stdout);
+}
+
+// ---- the drawn set ------------------------------------------------------------------
+
+// The figure a tenth of the values lie at or below (the nearest rank from
+// the lowest), and the median.
+double slowestTenth(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t rank = (v.size() + 9) / 10; // a tenth, rounded up: at least one value
+    return v.empty() ? 0 : v[rank - 1];
+}
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each setting of the drawn set at one size, on one thread and then on
+// `many` (the machine's unless --threads says), back to back in this
+// process, with nothing interleaved: a table of settings and a summary.
+void runDrawnSet(const Options& base, int many, const std::string& folder) {
+    const auto all = bench::drawnSettings();
+    std::printf("drawn set at %dx%d, %zu settings, generations a second on 1 thread and on %d (%ld generations each):\n",
+                base.w, base.h, all.size(), many, base.gens > 0 ? base.gens : DefaultGens);
+    std::printf("%3s %-30s %9s %9s %6s %7s %8s  %s\n", "", "setting", "1 thread", "threads", "ratio", "split",
+                "updated", "where not split: the plan's reasons (split; lean form)");
+    std::vector<double> one, all8;
+    long timed = 0, split = 0;
+    int never = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Options o = base;
+        o.name = all[i].name;
+        o.seed = all[i].seed;
+        o.lines = all[i].lines;
+        o.startup = false;
+        o.interleave = false;
+        o.threads = 1;
+        const Figures a = runOnce(o, folder);
+        o.threads = many;
+        const Figures b = runOnce(o, folder);
+        one.push_back(a.genPerSec);
+        all8.push_back(b.genPerSec);
+        timed += b.timed;
+        split += b.split;
+        if (b.split == 0) ++never;
+        std::printf("%3zu %-30s %9.1f %9.1f %6.2f %6.1f%% %7.1f%%", i, o.name.c_str(), a.genPerSec, b.genPerSec,
+                    b.genPerSec / a.genPerSec, 100.0 * static_cast<double>(b.split) / static_cast<double>(b.timed),
+                    b.updatedShare * 100);
+        if (b.split < b.timed) std::printf("  %s; %s", b.noSplitWhy.c_str(), b.noLeanWhy.c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    const double m1 = median(one), mN = median(all8), s1 = slowestTenth(one), sN = slowestTenth(all8);
+    std::printf("    %-30s %9.1f %9.1f %6.2f\n", "median", m1, mN, mN / m1);
+    std::printf("    %-30s %9.1f %9.1f %6.2f\n", "slowest tenth", s1, sN, sN / s1);
+    std::printf("    generations split on %d threads: %.1f%% of %ld; settings never split: %d of %zu\n\n", many,
+                100.0 * static_cast<double>(split) / static_cast<double>(timed), timed, never, all.size());
     std::fflush(stdout);
 }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: cerulox-bench [--size WxH] [--gens N] [--seed N] [--setting N] [--preset N]\n"
-                 "                     [--box NAME=V]... [--file NAME.ilf] [--gui] [--threads N]\n"
+                 "                     [--box NAME=V]... [--file NAME.ilf] [--drawn-setting N] [--gui]\n"
+                 "                     [--threads N]\n"
+                 "       cerulox-bench --drawn [--size WxH]... [--gens N] [--threads N] [--gui]\n"
                  "  --gens N: generations timed after the first (default 100)\n"
                  "  --setting N: one of the four standard settings (0 start-up, 1 chkSeed1,\n"
                  "  2 lblClear(31), 3 chkSeed1 with fifty rule boxes)\n"
-                 "  --threads N: the threads of the scan and the display (default the machine's\n"
-                 "  cores, at most 8; 1 scans on one core); above 1 the scan of each timed\n"
-                 "  generation is also timed on one thread and on N, interleaved, and the\n"
-                 "  speed-up printed, with the processor time of the N threads together\n"
-                 "  against one thread's\n"
-                 "  without --size, --setting, --preset, --box or --file: the four standard settings\n"
-                 "  at three sizes\n");
+                 "  --drawn: the drawn set (RandomDummy from 24 seeds, each family key, the\n"
+                 "  guide's first picture), each on one thread and on the machine's, at each\n"
+                 "  --size given (by default 318x192, 800x600 and 1920x1080); --drawn-setting N\n"
+                 "  times setting N of that set alone\n"
+                 "  --threads N: the threads of the scan and the display, 1 to 64 (default the\n"
+                 "  processors the benchmark may run on, at most 8; 1 scans on one core); above 1\n"
+                 "  the scan of each timed generation is also timed on one thread and on N,\n"
+                 "  interleaved, and the speed-up printed, with the processor time of the N\n"
+                 "  threads together against one thread's\n"
+                 "  --gui: in the desktop front, nothing interleaved; the canvas's frames a second\n"
+                 "  are printed too\n"
+                 "  without --size, --setting, --preset, --box, --file or --drawn-setting: the four\n"
+                 "  standard settings at three sizes\n");
     return 2;
 }
 
@@ -391,7 +526,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     Options o;
-    bool custom = false, sized = false;
+    bool custom = false, sized = false, drawn = false;
+    std::vector<std::pair<int, int>> sizes;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -399,6 +535,7 @@ int main(int argc, char** argv) {
         if (a == "--size") {
             const std::string v = value();
             if (std::sscanf(v.c_str(), "%dx%d", &o.w, &o.h) != 2 || o.w < 1 || o.h < 1) return usage();
+            sizes.emplace_back(o.w, o.h);
             sized = true;
         } else if (a == "--gens") {
             o.gens = std::strtol(value().c_str(), nullptr, 10);
@@ -420,18 +557,33 @@ int main(int argc, char** argv) {
             o.name = all[static_cast<size_t>(n)].name;
             o.lines += all[static_cast<size_t>(n)].lines;
             custom = true;
+        } else if (a == "--drawn-setting") {
+            const auto all = bench::drawnSettings();
+            const long n = std::strtol(value().c_str(), nullptr, 10);
+            if (n < 0 || n >= static_cast<long>(all.size())) return usage();
+            o.name = all[static_cast<size_t>(n)].name;
+            o.seed = all[static_cast<size_t>(n)].seed;
+            o.lines += all[static_cast<size_t>(n)].lines;
+            custom = true;
+        } else if (a == "--drawn") {
+            drawn = true;
         } else if (a == "--file") {
             file = value();
             custom = true;
         } else if (a == "--gui") {
             o.gui = true;
         } else if (a == "--threads") {
-            o.threads = static_cast<int>(std::strtol(value().c_str(), nullptr, 10));
-            if (o.threads < 1 || o.threads > 64) return usage();
+            const std::optional<int> n = threadOptionValue(value());
+            if (!n) {
+                std::fprintf(stderr, "cerulox-bench: %s\n", threadOptionError);
+                return 2;
+            }
+            o.threads = *n;
         } else {
             return usage();
         }
     }
+    if (drawn && custom) return usage();
 #ifdef CERULOX_BENCH_GUI
     std::unique_ptr<QApplication> app;
     if (o.gui) app = std::make_unique<QApplication>(argc, argv);
@@ -452,18 +604,26 @@ int main(int argc, char** argv) {
         o.file = std::filesystem::absolute(file, ec).string();
     }
     o.startup = o.lines.empty() && o.file.empty();
-    if (custom || sized) {
+    const std::vector<std::pair<int, int>> standardSizes = {{318, 192}, {800, 600}, {1920, 1080}};
+    if (drawn) {
+        const int many = o.threads > 0 ? o.threads : WorkerPool::machineThreads();
+        for (const auto& [w, h] : sizes.empty() ? standardSizes : sizes) {
+            Options one = o;
+            one.w = w;
+            one.h = h;
+            runDrawnSet(one, many, dir);
+        }
+    } else if (custom || sized) {
         print(o, runOnce(o, dir));
     } else {
-        const int sizes[3][2] = {{318, 192}, {800, 600}, {1920, 1080}};
         for (const auto& s : bench::namedSettings())
-            for (const auto& sz : sizes) {
+            for (const auto& [w, h] : standardSizes) {
                 Options one = o;
                 one.name = s.name;
                 one.lines = s.lines;
                 one.startup = s.lines.empty();
-                one.w = sz[0];
-                one.h = sz[1];
+                one.w = w;
+                one.h = h;
                 print(one, runOnce(one, dir));
             }
     }

@@ -1,6 +1,9 @@
 #include "desktop/command_line.h"
 
 #include <filesystem>
+#include <optional>
+
+#include "platform/thread_option.h"
 
 #ifndef CERULOX_VERSION
 #define CERULOX_VERSION "unknown"
@@ -65,14 +68,12 @@ CommandLine readCommandLine(const std::vector<std::string>& args, const std::str
             }
             cl.folder = fullPath(args[++i]);
         } else if (a == "--threads") {
-            const std::string v = i + 1 < args.size() ? args[++i] : "";
-            const bool digits = !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
-            const int n = digits ? std::stoi(v) : 0;
-            if (n < 1 || n > 64) {
-                cl.error = "--threads needs a number of threads from 1 to 64";
+            const std::optional<int> n = threadOptionValue(i + 1 < args.size() ? args[++i] : "");
+            if (!n) {
+                cl.error = threadOptionError;
                 return cl;
             }
-            cl.threads = n;
+            cl.threads = *n;
         } else if (isToolkitOption(a, takesValue)) {
             const std::string name = a.substr(a[1] == '-' ? 2 : 1);
             if (name == "platform") cl.platformNamed = true;

@@ -38,8 +38,9 @@ namespace cx {
 // one, each would pass the cell's values through memory and pay its call.
 //
 // Lean: the lean form (engine/lean_plan.h), after the generation's first
-// updated cell.
-template <bool Unchecked, bool Lean = false>
+// updated cell. Guarded: a block of the split scan, whose writes of CellNow,
+// CellPrev and CellPrev2 go under its guards (engine/split_scan.h).
+template <bool Unchecked, bool Lean = false, bool Guarded = false>
 [[gnu::noinline, gnu::flatten]] void UpdatedCell(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     OrxSlots<Unchecked, Lean>(s, x, y);
     MorphSelects(s, x, y);
@@ -47,32 +48,32 @@ template <bool Unchecked, bool Lean = false>
     MidiCounters(s, x, y);
     CvonFactorStep(s, x, y);
     WriteNextState<Unchecked, Lean>(s, x, y);
-    FreakSpread<Unchecked, Lean>(s, x, y);
-    FrameEdgeNow(s, x, y);
+    FreakSpread<Unchecked, Lean, Guarded>(s, x, y);
+    FrameEdgeNow<Unchecked, Guarded>(s, x, y);
     PixelColour(s, x, y);
 }
 
 // An updated cell in a generation that takes the lean form or not (Lean):
 // its first updated cell takes the full form and fixes what the lean form
 // takes as fixed.
-template <bool Unchecked, bool Lean>
+template <bool Unchecked, bool Lean, bool Guarded = false>
 [[gnu::always_inline]] inline void RunUpdatedCell(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     if constexpr (Lean) {
         if (s.plan.lean.primed) {
-            UpdatedCell<Unchecked, true>(s, x, y);
+            UpdatedCell<Unchecked, true, Guarded>(s, x, y);
             return;
         }
-        UpdatedCell<Unchecked, false>(s, x, y);
+        UpdatedCell<Unchecked, false, Guarded>(s, x, y);
         s.plan.lean.prime(s.p, s.rs, s.rules);
     } else {
-        UpdatedCell<Unchecked, false>(s, x, y);
+        UpdatedCell<Unchecked, false, Guarded>(s, x, y);
     }
 }
 
 // One lattice cell. Updated: the sparse test went by table and let the cell
 // take the full update (which also says that there is no first kernel slot
 // and no per-cell tail).
-template <bool Unchecked, Sampling How, bool Lean, bool Updated = false>
+template <bool Unchecked, Sampling How, bool Lean, bool Updated = false, bool Guarded = false>
 [[gnu::always_inline]] inline void CellStep(CellScan<Unchecked>& s, int32_t x, int32_t y, int32_t rowLimit) {
     if constexpr (!Updated) OrxSlotFirst(s, x, y);
     NbSample sample;
@@ -96,13 +97,13 @@ template <bool Unchecked, Sampling How, bool Lean, bool Updated = false>
             if (s.watchTarget) {
                 const int32_t tx = wrapAdd(x, s.targetDx), ty = wrapAdd(y, s.targetDy);
                 const uint8_t target = s.now().get(tx, ty);
-                RunUpdatedCell<Unchecked, Lean>(s, x, y);
+                RunUpdatedCell<Unchecked, Lean, Guarded>(s, x, y);
                 if (s.now().get(tx, ty) != target) resampleColumn(s, x, y, s.targetRow, s.targetRows, rowLimit);
             } else {
-                RunUpdatedCell<Unchecked, Lean>(s, x, y);
+                RunUpdatedCell<Unchecked, Lean, Guarded>(s, x, y);
             }
         } else {
-            RunUpdatedCell<Unchecked, Lean>(s, x, y);
+            RunUpdatedCell<Unchecked, Lean, Guarded>(s, x, y);
         }
     } else {
         PassiveCellStep(s, x, y);

@@ -22,6 +22,20 @@
 
 namespace cx {
 
+// A block of the split scan (engine/split_scan.h) writes the planes other
+// than CellNext only where no cell of another block reads what it writes:
+// the cells whose x lies strictly between lo and hi, farther than every
+// reach from the other blocks' columns. Elsewhere a write that leaves the
+// byte as it is, is passed over, and one that changes it ends the block's
+// scan with BlockConflict, so the cell is scanned again in order. The
+// sequential scan has no guard.
+struct BlockGuard {
+    int64_t lo = 0, hi = 0;
+    bool own(int32_t x) const { return x > lo && x < hi; }
+};
+// A block's write that another block may read, or that lands away from the
+// cell: the block cannot make it on its own.
+struct BlockConflict {};
 
 // One plane as the scan sees it.
 template <bool Unchecked>
@@ -35,6 +49,10 @@ class PlaneAccess;
 // which the scan hands to every view of a plane it makes (CellScan::now()
 // and the others): the distance of a cell from the origin is then computed
 // once for all six.
+//
+// setGuarded() is a write of a block of the split scan under its guard:
+// the cell (x, y) of the updated cell itself, or away from it (away:
+// FreakSpread's target, which a block never makes alone).
 template <>
 class PlaneAccess<true> {
 public:
@@ -45,6 +63,10 @@ public:
     const PlaneByte* cell(int32_t x, int32_t y) const { return at(x, y); }
     ptrdiff_t distance(ptrdiff_t dx, ptrdiff_t dy) const { return dx * stride_ + dy; }
     void set(int32_t x, int32_t y, int32_t v) const { *at(x, y) = static_cast<PlaneByte>(v); }
+    void setGuarded(int32_t x, int32_t y, int32_t v, const BlockGuard& guard, bool away = false) const {
+        if (!away && guard.own(x)) *at(x, y) = static_cast<PlaneByte>(v);
+        else if (get(x, y) != static_cast<uint8_t>(v)) throw BlockConflict{};
+    }
 
 private:
     PlaneByte* at(int32_t x, int32_t y) const { return origin_ + static_cast<ptrdiff_t>(x) * stride_ + y; }
@@ -52,6 +74,7 @@ private:
     ptrdiff_t stride_;
 };
 
+// (The checked scan is never split.)
 template <>
 class PlaneAccess<false> {
 public:
@@ -102,6 +125,13 @@ private:
     }
 
 public:
+    // The guards of a block of the split scan, of CellNow and of CellPrev
+    // and CellPrev2, which the phases that write those planes at an updated
+    // cell take where the block's scan is compiled Guarded; none in the
+    // sequential scan.
+    const BlockGuard* guard = nullptr;
+    const BlockGuard* historyGuard = nullptr;
+
     // the six planes, seen as PlaneAccess
     PlaneAccess<Unchecked> now() const { return view(0); }
     PlaneAccess<Unchecked> next() const { return view(1); }

@@ -83,6 +83,14 @@ struct SlotRows {
 // cell but the three centres (engine/kernel_catalogue.cpp).
 bool slotsReadAround(const SlotRows& r);
 
+// True when a kernel of the generation may read CellPrev or CellPrev2 at a
+// cell but its own: a kernel row of a slot, a fold or a morph select that
+// reads around the centre in either plane, or a sparse test that samples
+// CellPrev (engine/kernel_catalogue.cpp). Otherwise, where the slots take
+// only the three centres (not ScanPlan::slotsAround), a cell's own bytes of
+// the two planes are read by that cell alone.
+bool historyReadAround(const Program& p, const SlotRows& r);
+
 // ---- the morph selects' maps -------------------------------------------------
 
 // MorphOffsetSel and MorphIndexSel (absolute values): 0 and 1 the cell

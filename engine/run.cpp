@@ -1,6 +1,7 @@
 // The Start/Stop handler: the whole run, from its set-up through the
 // generation loop to its normal end or its error exit.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -191,11 +192,21 @@ void CellScanGeneration(Program& p, RunState& rs) {
     // where every reach of every lattice cell lies inside all six planes.
     const RulesFrame fr(p, rs);
     const SlotRows slots(p);
-    const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit));
+    const int64_t lattice = (static_cast<int64_t>(colLimit) / step + 1) * (static_cast<int64_t>(rowLimit) / step + 1);
+    const ScanPlan plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, colLimit, rowLimit), lattice);
+    const bool split = plan.split;
+    if (p.onScanPlan) p.onScanPlan(plan, split);
     if (plan.unchecked) {
         CellScan<true> s(p, rs, *rs.MemBmp, fr, slots, plan);
-        if (plan.split && p.workers.threads() > 1) ScanSplit(s, colLimit, rowLimit, step, p.workers, filled);
+        // where the scan could split, its time tells the next plans which
+        // form is the faster (the work is that of the generation before)
+        const int64_t work = splitWork(rs, lattice);
+        const auto start = std::chrono::steady_clock::now();
+        if (split) ScanSplit(s, colLimit, rowLimit, step, p.workers, filled);
         else ScanAsPlanned(s, colLimit, rowLimit, step);
+        if (plan.splitPossible)
+            noteScanTime(rs, work, split, plan.splitProbe,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     } else {
         CellScan<false> s(p, rs, *rs.MemBmp, fr, slots, plan);
         ScanAsPlanned(s, colLimit, rowLimit, step);

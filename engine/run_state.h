@@ -82,6 +82,21 @@ struct RunValues {
     bool operator==(const RunValues&) const = default;
 };
 
+// How long this run's scans took a unit of their work, where a generation
+// could take the split scan (ScanPlan::splitPossible): in order and split
+// (seconds a unit: the lattice's cells and the weighted updated cells of the
+// generation before, splitWork), 0 where not measured. The plan takes the
+// form that was the faster, and now and then the other (at the scan
+// `nextProbe`, the gap doubling while the choice holds), so that a picture
+// or a machine's load that changes is followed. Nothing of it changes what
+// a scan leaves: both forms leave the same.
+struct ScanTimes {
+    static constexpr int64_t FirstGap = 16, LongestGap = 1024;
+    double sequential = 0, split = 0;
+    int64_t scans = 0; // scans that could split, so far
+    int64_t nextProbe = FirstGap, gap = FirstGap;
+};
+
 struct RunState : RunValues {
     // the memory device context and its bitmap, made at the set-up
     std::unique_ptr<MemoryDC> MemDC;
@@ -90,6 +105,7 @@ struct RunState : RunValues {
     // with, until the scan after it draws (none: not known). The split scan
     // puts a pixel back to it instead of keeping it.
     std::optional<int32_t> MemBmpFilled;
+    ScanTimes scanTimes;
 };
 
 } // namespace cx

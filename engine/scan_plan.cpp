@@ -133,7 +133,51 @@ const char* leanBlockedBy(const PipeTerms& on) {
 
 } // namespace
 
-ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool inside) {
+int64_t splitWork(const RunState& rs, int64_t latticeCells) {
+    const int64_t updated = std::clamp<int64_t>(rs.UpdatedCells, 0, latticeCells);
+    return latticeCells + Program::SplitUpdatedWeight * updated;
+}
+
+namespace {
+
+// The form the run's times prefer, or the floor's where they do not tell.
+bool splitPreferred(const Program& p, const ScanTimes& t, int64_t work) {
+    if (t.sequential > 0 && t.split > 0) return t.split < t.sequential;
+    return work >= p.SplitWorkFloor;
+}
+
+} // namespace
+
+bool splitProbes(const Program& p, const RunState& rs, int64_t latticeCells) {
+    return p.SplitWorkFloor > 0 && rs.scanTimes.scans == rs.scanTimes.nextProbe &&
+           splitWork(rs, latticeCells) >= p.SplitWorkFloor / 2;
+}
+
+bool splitPays(const Program& p, const RunState& rs, int64_t latticeCells) {
+    if (p.workers.threads() < 2 || latticeCells <= 0) return false;
+    if (p.SplitWorkFloor <= 0) return true;
+    const bool prefer = splitPreferred(p, rs.scanTimes, splitWork(rs, latticeCells));
+    return splitProbes(p, rs, latticeCells) ? !prefer : prefer;
+}
+
+void noteScanTime(RunState& rs, int64_t work, bool split, bool probe, double seconds) {
+    ScanTimes& t = rs.scanTimes;
+    if (work > 0) {
+        double& slot = split ? t.split : t.sequential;
+        const double perUnit = seconds / static_cast<double>(work);
+        slot = slot > 0 ? (slot + perUnit) / 2 : perUnit;
+    }
+    if (t.scans == t.nextProbe) {
+        // the gap doubles while the probe finds the form it took the slower
+        const bool found = probe && t.sequential > 0 && t.split > 0 && (t.split < t.sequential) == split;
+        t.gap = found ? ScanTimes::FirstGap : std::min(t.gap * 2, ScanTimes::LongestGap);
+        t.nextProbe = t.scans + t.gap;
+    }
+    ++t.scans;
+}
+
+ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r, bool inside,
+                  int64_t latticeCells) {
     ScanPlan pl;
     Chooser c(p, pl);
     const int32_t* F = p.Fine.data();
@@ -256,15 +300,29 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     c.take(ScanForm::LeanFixed, pl.lean.mixFixed, "no lean form, or RuleMix reads a slot that moves");
     c.take(ScanForm::LeanHitTable, pl.lean.hitTable, "the offset or the target moves, or chkOrxC");
 
-    // ---- the split scan: no cell writes a cell of another column but its
-    // own CellNext byte and pixel (CellNow held still, no per-cell tail),
-    // and no value runs through the whole scan (the MIDI counters, a
-    // RuleCounter kept from cell to cell); the blocks are still checked
+    // ---- the split scan: no value runs through the whole scan but the run
+    // values the join compares (not the MIDI counters, nor a RuleCounter
+    // kept from cell to cell), no per-cell tail (which writes zones away
+    // from the cell and runs at every cell), and no write away from the
+    // cell (FreakSpread's move, which may also read another cell's CellNext
+    // byte); a cell's write of CellNow, CellPrev or CellPrev2 at itself is
+    // the block's own or compared (BlockGuard), and the blocks are checked
     // against the sequential scan where they join (engine/split_scan.h)
-    pl.split = c.take(ScanForm::Split,
-                      pl.lean.on && pl.sampling == Sampling::Ahead && rs.SemiLoadOn == 0 && rs.chkNoDraw == 0 &&
-                          !rs.MidiOn && F[231] == 0,
-                      "no lean form, CellNow or the tail written, the MIDI counters, or a kept RuleCounter");
+    {
+        const bool freakMoves = rs.FreakCount > 0 && fr.freak.valid;
+        pl.splitPossible = c.allowed(ScanForm::Split) && pl.unchecked && pl.sampling != Sampling::Gather &&
+                           rs.SemiLoadOn == 0 && rs.chkNoDraw == 0 && !rs.MidiOn && F[231] == 0 && !freakMoves &&
+                           p.workers.threads() > 1 && latticeCells > 0;
+        pl.splitProbe = pl.splitPossible && splitProbes(p, rs, latticeCells);
+        pl.split = c.take(ScanForm::Split, pl.splitPossible && splitPays(p, rs, latticeCells),
+                          "the checked scan, the per-cell tail, the MIDI counters, a kept RuleCounter, "
+                          "FreakSpread's move, one thread, or too little work for the threads");
+        pl.splitKeepsHistory = pl.split && rs.FreakCount > 0;
+        // (where a slot reads around the centres, the slots take all 27 cells
+        // around the cell, CellPrev's and CellPrev2's among them)
+        pl.splitHistoryOwn = pl.splitKeepsHistory && !pl.slotsAround && !historyReadAround(p, r);
+        pl.splitKeepsNow = pl.splitKeepsHistory || (pl.split && rs.chkFrameReal == 1 && !fr.frameSkip);
+    }
     return pl;
 }
 

@@ -127,19 +127,56 @@ struct ScanPlan {
     LeanPlan lean;
 
     // The scan after the column of the first updated cell may run in blocks
-    // of columns on the worker pool (engine/split_scan.h): the lean form,
-    // CellNow and every plane but CellNext held still, each cell writing
-    // only its own CellNext byte and pixel, no MIDI counters, RuleCounter
-    // restarted at every cell.
+    // of columns on the worker pool (engine/split_scan.h), in the lean or
+    // the full form: the unchecked scan, no per-cell tail, no MIDI counters,
+    // RuleCounter restarted at every cell, no cell reading CellNext away
+    // from itself. Each block writes its own cells' CellNext bytes and
+    // pixels, and the cells of the planes in splitKeeps where no other
+    // block reads them (BlockGuard).
     bool split = false;
+    // Every condition of the split holds but its work (splitPays): the
+    // scan's time is measured for the next plans (RunState::scanTimes).
+    bool splitPossible = false;
+    // and this scan is one of the run's probes, which takes the form its
+    // times do not prefer (splitPays)
+    bool splitProbe = false;
+    // The planes besides CellNext that an updated cell may write at itself
+    // this generation, which a block keeps and puts back: CellNow (FreakSpread,
+    // the frame edge), CellPrev and CellPrev2 (FreakSpread).
+    bool splitKeepsNow = false, splitKeepsHistory = false;
+    // No cell reads CellPrev or CellPrev2 but at itself (historyReadAround):
+    // a block owns every one of its cells of the two planes.
+    bool splitHistoryOwn = false;
 };
 
 // Whether every cell any phase can reach from the lattice 0..colLimit,
 // 0..rowLimit lies inside all six planes (the unchecked scan's condition).
 bool latticeInsidePlanes(const Program& p, const RunState& rs, int32_t colLimit, int32_t rowLimit);
 
-// The plan of this generation. `inside`: latticeInsidePlanes.
-ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& slots, bool inside);
+// The plan of this generation. `inside`: latticeInsidePlanes; latticeCells:
+// the cells of the lattice the scan walks (0 where not known: no split).
+ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& slots, bool inside,
+                  int64_t latticeCells = 0);
+
+// The work of a scan of latticeCells cells after a generation that updated
+// rs.UpdatedCells, in passive cells (an updated cell counts as
+// Program::SplitUpdatedWeight).
+int64_t splitWork(const RunState& rs, int64_t latticeCells);
+
+// Whether a scan of latticeCells cells pays for the rounds of a split scan
+// on p's worker pool: more than one thread, and the form that was the faster
+// in this run's scans (RunState::scanTimes) where both were measured, else
+// work of at least Program::SplitWorkFloor; at the probes of scanTimes the
+// other form, where the work is at least half the floor. A floor of 0 takes
+// the split always.
+bool splitPays(const Program& p, const RunState& rs, int64_t latticeCells);
+
+// Whether the plan of this scan is one of the run's probes (splitPays).
+bool splitProbes(const Program& p, const RunState& rs, int64_t latticeCells);
+
+// The scan of a generation that could split took `seconds` (split: on the
+// pool; probe: the plan's ScanPlan::splitProbe): taken into rs.scanTimes.
+void noteScanTime(RunState& rs, int64_t work, bool split, bool probe, double seconds);
 
 // The farthest distance, in cells along x or y, at which any per-cell phase
 // reads or writes from its lattice cell in this generation. Each phase that

@@ -2,21 +2,23 @@
 #include "engine/split_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <vector>
 
 #include "engine/cell.h"
+#include "engine/split_join.h"
 
 namespace cx {
 
 namespace {
 
 // The lattice columns first .. last (by index: column i is x = i * step),
-// scanned as ScanLattice scans them with the sample taken ahead and the
-// lean form (the end of the scan is the caller's).
-template <bool ByTable>
+// scanned as ScanLattice scans them with the sample taken ahead (the end of
+// the scan is the caller's).
+template <bool ByTable, bool Lean, Sampling How, bool Guarded>
 [[gnu::flatten]] void scanColumns(CellScan<true>& s, int32_t first, int32_t last, int32_t rowLimit, int32_t step) {
     [[maybe_unused]] const uint8_t* key = nullptr;
     if constexpr (ByTable) {
@@ -29,40 +31,63 @@ template <bool ByTable>
         for (int32_t y = 0; y <= rowLimit; y += step) {
             if constexpr (ByTable) {
                 if (!s.sparsePass[key[y]]) PassiveCellStep(s, x, y);
-                else CellStep<true, Sampling::Ahead, true, true>(s, x, y, rowLimit);
+                else CellStep<true, How, Lean, true, Guarded>(s, x, y, rowLimit);
                 continue;
             }
-            CellStep<true, Sampling::Ahead, true>(s, x, y, rowLimit);
+            CellStep<true, How, Lean, false, Guarded>(s, x, y, rowLimit);
         }
     }
 }
 
+template <bool Lean, Sampling How, bool Guarded>
+void scanColumnsSampled(CellScan<true>& s, int32_t first, int32_t last, int32_t rowLimit, int32_t step) {
+    if (s.plan.sparseByTable) scanColumns<true, Lean, How, Guarded>(s, first, last, rowLimit, step);
+    else scanColumns<false, Lean, How, Guarded>(s, first, last, rowLimit, step);
+}
+
+template <bool Lean>
+void scanColumnsLean(CellScan<true>& s, int32_t first, int32_t last, int32_t rowLimit, int32_t step) {
+    // only a block's scan of a generation that writes CellNow (the sample
+    // then watched) writes under its guards
+    using W = Sampling;
+    if (s.plan.sampling != W::Watched) scanColumnsSampled<Lean, W::Ahead, false>(s, first, last, rowLimit, step);
+    else if (s.guard) scanColumnsSampled<Lean, W::Watched, true>(s, first, last, rowLimit, step);
+    else scanColumnsSampled<Lean, W::Watched, false>(s, first, last, rowLimit, step);
+}
+
 void scanColumnsAsPlanned(CellScan<true>& s, int32_t first, int32_t last, int32_t rowLimit, int32_t step) {
-    if (s.plan.sparseByTable) scanColumns<true>(s, first, last, rowLimit, step);
-    else scanColumns<false>(s, first, last, rowLimit, step);
+    if (s.plan.lean.on) scanColumnsLean<true>(s, first, last, rowLimit, step);
+    else scanColumnsLean<false>(s, first, last, rowLimit, step);
 }
 
 // The cells a block may write, as they were before it ran: the CellNext
-// bytes of its columns (rows 0 to the last lattice row) and, where the
-// bitmap's colour before the scan is not known, the pixels of its lattice
-// cells.
+// bytes of its columns (rows 0 to the last lattice row), those of the
+// planes the plan names (ScanPlan::splitKeeps*) and, where the bitmap's
+// colour before the scan is not known, the pixels of its lattice cells.
 struct Saved {
     std::vector<uint8_t> next;
+    std::vector<uint8_t> others[3];
     std::vector<int32_t> pixels;
 };
 
 struct Block {
     int32_t first = 0, last = 0; // its columns, by index
+    // the cells of CellNow, and of CellPrev and CellPrev2, it owns
+    BlockGuard guard, historyGuard;
     int32_t firstUpdated = -1;   // the column of its first updated cell, or -1
     RunValues atFirst;           // the run values after that column
     RunValues end;               // and after its last
-    std::exception_ptr error;    // what it raised
+    std::exception_ptr error;    // what it raised (BlockConflict included)
     bool kept = false;           // its cells are kept (before it wrote any)
-    // The check on the pool: from `enter`, the values the blocks before it
-    // leave where they pass theirs; `checked` where it ran, leaving `got`
-    // or raising `checkError` (with the values at the raise in `got`).
+    // Its check, on the pool or in the join: from `enter` (on the pool the
+    // values the blocks before it leave where they pass theirs); `checked`
+    // where it ran on the pool, leaving `got` or raising `checkError` (with
+    // the values at the raise in `got`); `checkConflict` where it made a
+    // write it cannot make alone, and `planesDiffer` where it left another
+    // byte of a kept plane in its columns than the block's own scan.
     bool enterKnown = false;
     bool checked = false;
+    bool checkConflict = false, planesDiffer = false;
     RunValues enter, got;
     std::exception_ptr checkError;
 };
@@ -72,16 +97,27 @@ class Keeper {
 public:
     Keeper(CellScan<true>& s, int32_t rowLimit, int32_t step, std::optional<int32_t> filled)
         : plane_(s.p.CellNext), mem_(s.mem), rows_(static_cast<size_t>(rowLimit) + 1), step_(step),
-          pixelRows_(mem_.height() > 0 ? (std::min(rowLimit, mem_.height() - 1)) / step + 1 : 0), filled_(filled) {}
+          pixelRows_(mem_.height() > 0 ? (std::min(rowLimit, mem_.height() - 1)) / step + 1 : 0), filled_(filled) {
+        if (s.plan.splitKeepsNow) others_[otherCount_++] = {&s.p.CellNow, false};
+        historyOwn_ = s.plan.splitHistoryOwn;
+        if (s.plan.splitKeepsHistory) {
+            others_[otherCount_++] = {&s.p.CellPrev, true};
+            others_[otherCount_++] = {&s.p.CellPrev2, true};
+        }
+    }
 
     // What one column keeps.
-    size_t columnBytes() const { return rows_ + (filled_ ? 0 : 4 * static_cast<size_t>(pixelRows_)); }
+    size_t columnBytes() const {
+        return rows_ * (1 + static_cast<size_t>(otherCount_)) + (filled_ ? 0 : 4 * static_cast<size_t>(pixelRows_));
+    }
+    bool keepsOthers() const { return otherCount_ > 0; }
 
     void keep(const Block& b, Saved& into) const {
         const size_t columns = static_cast<size_t>(b.last - b.first) + 1;
         into.next.resize(columns * rows_);
         for (int32_t c = b.first; c <= b.last; ++c)
-            std::memcpy(into.next.data() + static_cast<size_t>(c - b.first) * rows_, nextAt(c), rows_);
+            std::memcpy(into.next.data() + static_cast<size_t>(c - b.first) * rows_, columnAt(plane_, c), rows_);
+        for (int k = 0; k < otherCount_; ++k) copyOthers(k, b.first, b.last, into.others[k], b.first);
         if (filled_) return;
         // the pixels row by row (a row's pixels lie together), column c of
         // the block at [row * columns + c - first]
@@ -97,7 +133,8 @@ public:
         if (!b.kept || c0 > c1) return;
         const size_t columns = static_cast<size_t>(b.last - b.first) + 1;
         for (int32_t c = c0; c <= c1; ++c)
-            std::memcpy(nextAt(c), from.next.data() + static_cast<size_t>(c - b.first) * rows_, rows_);
+            std::memcpy(columnAt(plane_, c), from.next.data() + static_cast<size_t>(c - b.first) * rows_, rows_);
+        restoreOthers(b, from, c0, c1);
         const int32_t onBitmap = onBitmapLast(c1);
         for (int32_t r = 0; r < pixelRows_; ++r) {
             if (filled_) {
@@ -108,18 +145,71 @@ public:
             for (int32_t c = c0; c <= onBitmap; ++c) mem_.setPixel(c * step_, r * step_, in[c - b.first]);
         }
     }
+    // Puts back the other planes' cells of columns c0 .. c1 alone. Only the
+    // cells the block owns are written: the others it never changed, and
+    // another block may be reading them.
+    void restoreOthers(const Block& b, const Saved& from, int32_t c0, int32_t c1) const {
+        for (int k = 0; k < otherCount_; ++k) putOthers(b, k, c0, c1, from.others[k], b.first);
+    }
+
+    // The other planes' owned cells of columns c0 .. c1, as they stand, into
+    // `out` (column c at (c - base) * rows), put back from it, or compared
+    // with it.
+    void copyOthers(int k, int32_t c0, int32_t c1, std::vector<uint8_t>& out, int32_t base) const {
+        out.resize(static_cast<size_t>(std::max(0, c1 - base + 1)) * rows_);
+        for (int32_t c = c0; c <= c1; ++c)
+            std::memcpy(out.data() + static_cast<size_t>(c - base) * rows_, columnAt(*others_[k].plane, c), rows_);
+    }
+    void putOthers(const Block& b, int k, int32_t c0, int32_t c1, const std::vector<uint8_t>& in, int32_t base) const {
+        for (int32_t c = c0; c <= c1; ++c)
+            if (owns(b, k, c))
+                std::memcpy(columnAt(*others_[k].plane, c), in.data() + static_cast<size_t>(c - base) * rows_, rows_);
+    }
+    bool sameOthers(int k, int32_t c0, int32_t c1, const std::vector<uint8_t>& in, int32_t base) const {
+        for (int32_t c = c0; c <= c1; ++c)
+            if (std::memcmp(columnAt(*others_[k].plane, c), in.data() + static_cast<size_t>(c - base) * rows_, rows_) != 0)
+                return false;
+        return true;
+    }
+    // Whether a scan in order changed a cell of another plane in the
+    // block's last columns that the next block's cells reach (those within
+    // `reach` of its first column), which that block's own scan read as
+    // they were before the generation.
+    bool reachedChanged(const Block& b, const Saved& from, int64_t reach) const {
+        const int64_t start = static_cast<int64_t>(b.last + 1) * step_ - reach;
+        for (int k = 0; k < otherCount_; ++k) {
+            if (others_[k].history && historyOwn_) continue; // no cell reads them around
+            for (int32_t c = b.last; c >= b.first && static_cast<int64_t>(c) * step_ >= start; --c)
+                if (std::memcmp(columnAt(*others_[k].plane, c),
+                                from.others[k].data() + static_cast<size_t>(c - b.first) * rows_, rows_) != 0)
+                    return true;
+        }
+        return false;
+    }
+    int others() const { return otherCount_; }
 
 private:
+    // Whether the block owns column c of other plane k.
+    bool owns(const Block& b, int k, int32_t c) const {
+        return (others_[k].history ? b.historyGuard : b.guard).own(c * step_);
+    }
     // The last of the columns up to `last` whose pixels lie on the bitmap.
     int32_t onBitmapLast(int32_t last) const {
         if (mem_.width() <= 0) return -1;
         return static_cast<int32_t>(std::min<int64_t>(last, (static_cast<int64_t>(mem_.width()) - 1) / step_));
     }
-    uint8_t* nextAt(int32_t column) const {
-        return reinterpret_cast<uint8_t*>(plane_.cells() + plane_.offset(column * step_, 0));
+    uint8_t* columnAt(CellPlane& pl, int32_t column) const {
+        return reinterpret_cast<uint8_t*>(pl.cells() + pl.offset(column * step_, 0));
     }
 
     CellPlane& plane_;
+    struct Other {
+        CellPlane* plane = nullptr;
+        bool history = false; // CellPrev or CellPrev2
+    };
+    Other others_[3] = {};
+    int otherCount_ = 0;
+    bool historyOwn_ = false; // no cell reads CellPrev or CellPrev2 but its own
     Surface& mem_;
     size_t rows_;
     int32_t step_;
@@ -134,15 +224,18 @@ std::vector<Saved>& savedBlocks() {
 }
 
 // A scan of its own for a block, from the run values `from`, sharing the
-// generation's planes, bitmap, frame and plan with the scan `s`.
+// generation's planes, bitmap, frame and plan with the scan `s`, its writes
+// of the other planes held by the block's guard.
 struct OwnScan {
     RunState values;
     CellScan<true> scan;
-    OwnScan(const CellScan<true>& s, const RunValues& from, int32_t rowLimit)
+    OwnScan(const CellScan<true>& s, const RunValues& from, int32_t rowLimit, const Block& b)
         : values(fromValues(from)), scan(s.p, values, s.mem, s.rules, s.slots, s.plan) {
         scan.sparseKey = s.sparseKey;
         std::copy(std::begin(s.sparsePass), std::end(s.sparsePass), std::begin(scan.sparsePass));
         scan.column.resize(rowLimit);
+        scan.guard = &b.guard;
+        scan.historyGuard = &b.historyGuard;
     }
     static RunState fromValues(const RunValues& v) {
         RunState r;
@@ -164,19 +257,43 @@ CheckRange checkRange(const Block& b, bool byTable) {
     return {byTable && !whole ? b.firstUpdated : b.first, whole ? b.last : b.firstUpdated, whole};
 }
 
-// The values a block leaves in the sequential scan, where its check passed
-// from `enter`: its own end values, counted on from the check's.
-RunValues passedOn(const Block& b, const RunValues& primed, const RunValues& enter) {
-    RunValues v = b.end;
-    v.UpdatedCells = enter.UpdatedCells + (b.end.UpdatedCells - primed.UpdatedCells);
-    return v;
-}
-// Whether the check's values `got` (from `enter`) are the block's own.
-bool checkPasses(const Block& b, const RunValues& primed, const RunValues& enter, const RunValues& got) {
-    RunValues g = got, want = b.atFirst;
-    g.UpdatedCells -= enter.UpdatedCells;
-    want.UpdatedCells -= primed.UpdatedCells;
-    return g == want;
+// What a check left besides the run values of its scan: a write it could
+// not make alone, the error it raised, or another byte of a kept plane in
+// its columns than the block's own scan left there.
+struct CheckRun {
+    bool conflict = false, planesDiffer = false;
+    std::exception_ptr error;
+};
+
+// A block's check on `scan` (the block's own scan on the pool, or the main
+// scan in the join), from the run values the scan holds: the check's
+// columns put back as they were before the generation and scanned again.
+// Where the block kept other planes, their cells from the check's columns
+// to the last column the check's cells reach (reachColumns after its last)
+// are put back too while it runs, so that the check reads what the
+// sequential scan read there, and then given the block's own bytes again;
+// the check holds only where it left in its columns the bytes the block's
+// scan left, which the block's later cells read.
+CheckRun runCheck(CellScan<true>& scan, const Keeper& keeper, const Block& b, const Saved& kept, CheckRange r,
+                  int32_t reachColumns, int32_t rowLimit, int32_t step) {
+    const int32_t reached = std::min(b.last, r.upTo + reachColumns);
+    std::vector<uint8_t> left[3];
+    for (int o = 0; o < keeper.others(); ++o) keeper.copyOthers(o, r.from, reached, left[o], r.from);
+    keeper.restore(b, kept, r.from, r.upTo);
+    keeper.restoreOthers(b, kept, r.upTo + 1, reached);
+    CheckRun c;
+    try {
+        scanColumnsAsPlanned(scan, r.from, r.upTo, rowLimit, step);
+    } catch (const BlockConflict&) {
+        c.conflict = true;
+    } catch (...) {
+        c.error = std::current_exception();
+    }
+    for (int o = 0; o < keeper.others(); ++o) {
+        if (!c.conflict && !c.error && !keeper.sameOthers(o, r.from, r.upTo, left[o], r.from)) c.planesDiffer = true;
+        keeper.putOthers(b, o, r.upTo + 1, reached, left[o], r.from);
+    }
+    return c;
 }
 
 // The most a round of blocks keeps, in bytes: the blocks go out in rounds
@@ -189,16 +306,33 @@ constexpr int32_t RoundBlocksPerThread = 16;
 
 } // namespace
 
+RunValues splitjoin::passedOn(const RunValues& blockEnd, const RunValues& primed, const RunValues& enter) {
+    RunValues v = blockEnd;
+    v.UpdatedCells = enter.UpdatedCells + (blockEnd.UpdatedCells - primed.UpdatedCells);
+    return v;
+}
+
+bool splitjoin::checkPasses(const RunValues& blockAtFirst, const RunValues& primed, const RunValues& enter,
+                            const RunValues& got) {
+    RunValues g = got, want = blockAtFirst;
+    g.UpdatedCells -= enter.UpdatedCells;
+    want.UpdatedCells -= primed.UpdatedCells;
+    return g == want;
+}
+
 void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t step, WorkerPool& pool,
                std::optional<int32_t> filled) {
+    using splitjoin::checkPasses;
+    using splitjoin::passedOn;
     RunState& rs = s.rs;
     rs.UpdatedCells = 0;
     s.column.resize(rowLimit);
     const int32_t columns = colLimit / step + 1;
 
-    // in order up to the column of the first updated cell
+    // in order up to the column of the first updated cell (which primes the
+    // lean form)
     int32_t next = 0;
-    while (next < columns && !s.plan.lean.primed) {
+    while (next < columns && rs.UpdatedCells == 0) {
         scanColumnsAsPlanned(s, next, next, rowLimit, step);
         ++next;
     }
@@ -206,24 +340,38 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     const int threads = std::max(1, pool.threads());
     const bool byTable = s.plan.sparseByTable;
     const Keeper keeper(s, rowLimit, step, filled);
-    const int32_t per = std::clamp<int32_t>((columns - next) / (threads * 4), 1, BlockColumns);
+    // every cell a phase reads or writes lies within `reach` of its own
+    // cell; a block owns the cells of the other planes that no cell of
+    // another block reaches, and a check puts back the cells of the columns
+    // its own cells reach after its last
+    const int64_t reach = cellReach(s.p, s.rs);
+    const int32_t reachColumns = static_cast<int32_t>(std::min<int64_t>(BlockColumns, (reach + step - 1) / step));
+    // the blocks end before the last column, which is scanned in order: the
+    // scan leaves the sample of its last cell as that cell's scan saw it
+    const int32_t blocksEnd = columns - 1;
+    const int32_t per = std::clamp<int32_t>((blocksEnd - next) / (threads * 4), 1, BlockColumns);
+    // the cells of a block reach past the next one: after a block scanned
+    // again in order, the rest of the round is scanned in order too
+    const bool farReach = reach >= static_cast<int64_t>(per) * step;
     const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(per);
     const int32_t perRound = static_cast<int32_t>(std::clamp<size_t>(
         RoundBytes / std::max<size_t>(blockBytes, 1), 1, static_cast<size_t>(threads) * RoundBlocksPerThread));
     std::vector<Saved>& saved = savedBlocks();
     if (saved.size() < static_cast<size_t>(perRound)) saved.resize(static_cast<size_t>(perRound));
     std::vector<Block> blocks;
-    while (next < columns) {
+    while (next < blocksEnd) {
         // a round: blocks of `per` columns from `next` on
         blocks.clear();
-        for (int32_t k = 0; k < perRound && next < columns; ++k) {
+        for (int32_t k = 0; k < perRound && next < blocksEnd; ++k) {
             Block b;
             b.first = next;
-            b.last = std::min(columns - 1, next + per - 1);
+            b.last = std::min(blocksEnd - 1, next + per - 1);
+            b.guard.lo = static_cast<int64_t>(b.first - 1) * step + reach;
+            b.guard.hi = static_cast<int64_t>(b.last + 1) * step - reach;
+            b.historyGuard = s.plan.splitHistoryOwn ? BlockGuard{INT64_MIN, INT64_MAX} : b.guard;
             next = b.last + 1;
             blocks.push_back(b);
         }
-        const int32_t roundLast = blocks.back().last;
         const RunValues primed = rs;
         const int tasks = static_cast<int>(blocks.size());
 
@@ -233,7 +381,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
             try {
                 keeper.keep(b, saved[static_cast<size_t>(k)]);
                 b.kept = true;
-                OwnScan own(s, primed, rowLimit);
+                OwnScan own(s, primed, rowLimit, b);
                 for (int32_t c = b.first; c <= b.last; ++c) {
                     scanColumnsAsPlanned(own.scan, c, c, rowLimit, step);
                     if (b.firstUpdated < 0 && own.values.UpdatedCells != primed.UpdatedCells) {
@@ -243,7 +391,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
                 }
                 b.end = own.values;
             } catch (...) {
-                b.error = std::current_exception();
+                b.error = std::current_exception(); // a BlockConflict among them
             }
         });
 
@@ -257,7 +405,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
                 b.enterKnown = true;
                 b.enter = enter;
                 if (b.error || (b.firstUpdated < 0 && !byTable)) break;
-                if (b.firstUpdated >= 0) enter = passedOn(b, primed, enter);
+                if (b.firstUpdated >= 0) enter = passedOn(b.end, primed, enter);
             }
         }
         // the checks, each on the columns of its block alone
@@ -266,14 +414,13 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
             if (!b.enterKnown || !b.kept || (byTable && !b.error && b.firstUpdated < 0)) return;
             const CheckRange r = checkRange(b, byTable);
             if (r.whole) return; // scanned whole in the join
-            keeper.restore(b, saved[static_cast<size_t>(k)], r.from, r.upTo);
             try {
-                OwnScan own(s, b.enter, rowLimit);
-                try {
-                    scanColumnsAsPlanned(own.scan, r.from, r.upTo, rowLimit, step);
-                } catch (...) {
-                    b.checkError = std::current_exception();
-                }
+                OwnScan own(s, b.enter, rowLimit, b);
+                const CheckRun c =
+                    runCheck(own.scan, keeper, b, saved[static_cast<size_t>(k)], r, reachColumns, rowLimit, step);
+                b.checkConflict = c.conflict;
+                b.checkError = c.error;
+                b.planesDiffer = c.planesDiffer;
                 b.got = own.values;
                 b.checked = true;
             } catch (...) {
@@ -281,62 +428,93 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
             }
         });
 
-        // the join, in scan order; `values` are the sequential scan's
+        // The join, in scan order; `values` are the sequential scan's. A
+        // block that raised, that made a write it could not make alone, or
+        // whose check failed is scanned again in order (from its first
+        // column, or after the columns its check scanned); the blocks after
+        // it are then checked in the join, from the values it left. Where
+        // that scan in order changed a cell of another plane that the next
+        // block's cells read (`valid` false), that block is scanned again in
+        // order as well.
         RunValues values = primed;
+        bool valid = true;
         for (size_t k = 0; k < blocks.size(); ++k) {
             Block& b = blocks[k];
-            // puts back the round's columns from `column` of this block on
-            auto restoreFrom = [&](int32_t column) {
-                keeper.restore(b, saved[k], column, b.last);
+            const Saved& kept = saved[k];
+            // puts back the columns of the blocks after this one
+            auto restoreLater = [&] {
                 for (size_t j = k + 1; j < blocks.size(); ++j)
                     keeper.restore(blocks[j], saved[j], blocks[j].first, blocks[j].last);
             };
-            if (byTable && !b.error && b.firstUpdated < 0) continue;
-            const CheckRange r = checkRange(b, byTable);
-            if (!b.checked) {
-                // the check in order, on the main scan
-                keeper.restore(b, saved[k], r.from, r.upTo);
-                static_cast<RunValues&>(rs) = values;
+            // the block's columns from `column` on, in order from `from`
+            auto inOrderFrom = [&](int32_t column, const RunValues& from) {
+                keeper.restore(b, kept, column, b.last);
+                static_cast<RunValues&>(rs) = from;
                 try {
-                    scanColumnsAsPlanned(s, r.from, r.upTo, rowLimit, step);
+                    scanColumnsAsPlanned(s, column, b.last, rowLimit, step);
                 } catch (...) {
-                    restoreFrom(r.upTo + 1);
+                    restoreLater();
                     throw;
                 }
-                b.got = rs;
+                values = rs;
+                valid = !keeper.keepsOthers() || (!farReach && !keeper.reachedChanged(b, kept, reach));
+            };
+            if (!valid || b.error) {
+                inOrderFrom(b.first, values);
+                continue;
+            }
+            if (byTable && b.firstUpdated < 0) continue; // passes the values on
+            const CheckRange r = checkRange(b, byTable);
+            if (r.whole) {
+                inOrderFrom(b.first, values);
+                continue;
+            }
+            // the check on the pool holds where it was entered with these
+            // values; otherwise it runs here, on the main scan
+            if (!b.checked || !(b.enter == values)) {
+                static_cast<RunValues&>(rs) = values;
                 b.enter = values;
-            } else if (b.checkError) {
+                try {
+                    const CheckRun c = runCheck(s, keeper, b, kept, r, reachColumns, rowLimit, step);
+                    b.checkConflict = c.conflict;
+                    b.checkError = c.error;
+                    b.planesDiffer = c.planesDiffer;
+                    b.got = rs;
+                } catch (const std::bad_alloc&) {
+                    // no memory for the check's copies: the block in order
+                    inOrderFrom(b.first, values);
+                    continue;
+                }
+            }
+            if (b.checkConflict) {
+                inOrderFrom(b.first, values);
+                continue;
+            }
+            if (b.checkError) {
                 // the blocks before passed: the error is the sequential scan's
                 static_cast<RunValues&>(rs) = b.got;
-                restoreFrom(r.upTo + 1);
+                keeper.restore(b, kept, r.upTo + 1, b.last);
+                restoreLater();
                 std::rethrow_exception(b.checkError);
             }
-            if (r.whole) {
-                values = b.got;
+            if (!b.planesDiffer && checkPasses(b.atFirst, primed, b.enter, b.got)) {
+                values = passedOn(b.end, primed, b.enter);
                 continue;
             }
-            if (checkPasses(b, primed, b.enter, b.got)) {
-                values = passedOn(b, primed, b.enter);
-                continue;
-            }
-            // a value passed on from the block before: the rest of the round
+            // a value passed on from the block before: the rest of the block
             // in order, after the checked columns (scanned from the right
             // values)
-            static_cast<RunValues&>(rs) = b.got;
-            restoreFrom(r.upTo + 1);
-            scanColumnsAsPlanned(s, r.upTo + 1, roundLast, rowLimit, step);
-            values = rs;
-            break;
+            inOrderFrom(r.upTo + 1, b.got);
         }
         static_cast<RunValues&>(rs) = values;
     }
 
+    if (next < columns) scanColumnsAsPlanned(s, next, columns - 1, rowLimit, step);
+
     // the end of the scan, as ScanLattice ends it: the sample's run values
     // of a last cell that was passive, and OrxSum
     if (s.plan.sparseByTable) {
-        sampleColumn(s, (columns - 1) * step, rowLimit, step);
-        const int32_t y = rowLimit - rowLimit % step;
-        const NbSample last = s.column.at(y);
+        const NbSample last = s.column.at(rowLimit - rowLimit % step);
         const int32_t key = s.sparseKey == 0 ? last.ones : s.sparseKey == 1 ? last.orv : last.sum;
         if (!s.sparsePass[key]) storeSparseSample(s.p, rs, last);
     }

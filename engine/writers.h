@@ -207,15 +207,22 @@ inline void WriteNextState(CellScan<Unchecked>& s, int32_t x, int32_t y) {
 
 // 9. FreakSpread: for the residues of the ticked chkFreak boxes, age the
 // cell's history at once and copy one value, offset by a share of RuleMix,
-// into the cell or a neighbour of CellNow.
-template <bool Unchecked, bool Lean = false>
+// into the cell or a neighbour of CellNow. Guarded: in a block of the split
+// scan, under its guards (engine/split_scan.h).
+template <bool Unchecked, bool Lean = false, bool Guarded = false>
 inline void FreakSpread(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const RulesFrame& fr = s.rules;
     if (rs.FreakCount <= 0 || !fr.Freak.hits(rs.RuleResidue)) return;
-    s.prev2().set(x, y, s.prev().get(x, y));
-    s.prev().set(x, y, s.now().get(x, y));
-    s.now().set(x, y, s.next().get(x, y));
+    if constexpr (Guarded) {
+        s.prev2().setGuarded(x, y, s.prev().get(x, y), *s.historyGuard);
+        s.prev().setGuarded(x, y, s.now().get(x, y), *s.historyGuard);
+        s.now().setGuarded(x, y, s.next().get(x, y), *s.guard);
+    } else {
+        s.prev2().set(x, y, s.prev().get(x, y));
+        s.prev().set(x, y, s.now().get(x, y));
+        s.now().set(x, y, s.next().get(x, y));
+    }
     const FreakMove& mv = fr.freak;
     if (!mv.valid) return;
     const int32_t d = fr.zoom;
@@ -224,18 +231,22 @@ inline void FreakSpread(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     int32_t m;
     if (Lean && s.plan.lean.mixFixed && !s.plan.lean.freakMix.raises) m = s.plan.lean.freakMix.value;
     else m = imod(rs.RuleMix, s.p.Fine[118]);
-    s.now().set(wrapAdd(x, wrapMul(mv.tdx, d)), wrapAdd(y, wrapMul(mv.tdy, d)), wrapAdd(src, m) & 255);
+    const int32_t tx = wrapAdd(x, wrapMul(mv.tdx, d)), ty = wrapAdd(y, wrapMul(mv.tdy, d));
+    if constexpr (Guarded) s.now().setGuarded(tx, ty, wrapAdd(src, m) & 255, *s.guard, true);
+    else s.now().set(tx, ty, wrapAdd(src, m) & 255);
 }
 
 // 10. The frame edge on CellNow (chkFrameReal); neighbours scanned later
 // read the new value.
-template <bool Unchecked>
+template <bool Unchecked, bool Guarded = false>
 inline void FrameEdgeNow(CellScan<Unchecked>& s, int32_t x, int32_t y) {
     RunState& rs = s.rs;
     const RulesFrame& fr = s.rules;
     if (rs.chkFrameReal != 1 || fr.frameSkip) return;
     rules::frameEdge(fr, rs, x, y);
-    if (rs.FrameEdgeHit) s.now().set(x, y, rules::frameValue(fr, s.p.Fine.data(), rs));
+    if (!rs.FrameEdgeHit) return;
+    if constexpr (Guarded) s.now().setGuarded(x, y, rules::frameValue(fr, s.p.Fine.data(), rs), *s.guard);
+    else s.now().set(x, y, rules::frameValue(fr, s.p.Fine.data(), rs));
 }
 
 namespace rules {

@@ -27,6 +27,7 @@
 namespace cx {
 
 struct RunState; // the working values of one run (engine/run_state.h)
+struct ScanPlan; // the plan of one generation's scan (engine/scan_plan.h)
 
 // The sixteen nine-box rule arrays (elements 0..8).
 #define CX_NINE_BOX_ARRAYS(X) \
@@ -246,16 +247,25 @@ public:
     // The MIDI output port is open (hMidiOut is then its handle).
     bool MidiPortOpen = false;
     // Hooks for tests and the benchmark: the generation number the next run
-    // starts counting from (consumed by that run), and an observer called
-    // after every finished generation.
+    // starts counting from (consumed by that run), an observer called
+    // after every finished generation, and one called with each scan's plan
+    // before the scan (split: the scan runs in blocks on the worker pool).
     int32_t RunFirstGen = 0;
     std::function<void(Program&, const RunState&)> onGenerationEnd;
+    std::function<void(const ScanPlan&, bool split)> onScanPlan;
     // The scan's fast forms switched off (program/scan_forms.h); PlainScan
     // switches every one off: the scan is then the rule as written, every
     // cell bounds-checked and sampled where it stands (tests hold the fast
     // forms against it). Read once per generation by the engine's plan.
     ScanForms FormsOff;
     bool PlainScan = false;
+    // The least work, in passive lattice cells, for which a generation's
+    // scan runs in blocks on the worker pool (an updated cell of the
+    // generation before counts as SplitUpdatedWeight passive ones): below
+    // it the rounds on the pool cost more than they save. Tests set 0 to
+    // hold the split scan on small lattices.
+    static constexpr int64_t SplitWorkDefault = 60000, SplitUpdatedWeight = 12;
+    int64_t SplitWorkFloor = SplitWorkDefault;
 
     // ---- settings files and dialog -------------------------------------------
     // (files: values here)

@@ -1,15 +1,18 @@
 #!/bin/sh
 # Times the desktop program as a user sees it and the scan's speed-up over
 # the machine's cores, for the four benchmark settings (bench/settings.h) at
-# 1920x1080 and 3840x2160:
-# - generations a second of `cerulox-bench --gui` on a virtual X display with
-#   a window manager (Xvfb and openbox, the xcb platform: a real X
-#   connection, each run on a display of its own), the scan on one thread
-#   and on the machine's (at most 8);
+# 1920x1080 and 3840x2160, and the drawn set (the pictures users make):
+# - generations and frames a second of `cerulox-bench --gui` on a virtual X
+#   display with a window manager (Xvfb and openbox, the xcb platform: a
+#   real X connection, each run on a display of its own), the scan on one
+#   thread and on the machine's (at most 8);
 # - without a display, the scan on the machine's threads against one
 #   thread, timed interleaved in the same process on the same generations
 #   (the benchmark's "speed-up"): on a shared machine a ratio taken in one
-#   run moves less than two absolute times taken apart.
+#   run moves less than two absolute times taken apart;
+# - without a display, `cerulox-bench --drawn` at 1920x1080 (DRAWN="SIZE
+#   ..." other sizes): each drawn setting on one thread and on the machine's,
+#   their median and slowest tenth and the share of generations split.
 # Each figure comes from one run of 100 timed generations (GENS=N another
 # stretch). It measures; it checks nothing.
 #   sh scripts/desktop-speed.sh            # builds build/ first if its benchmark is missing
@@ -39,6 +42,7 @@ gens=${GENS:-100}
 all=$(nproc 2>/dev/null || echo 1)
 if [ "$all" -gt 8 ]; then all=8; fi
 sizes="1920x1080 3840x2160"
+drawn=${DRAWN:-1920x1080}
 work=$(mktemp -d /tmp/cerulox-speed-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM PIPE
@@ -79,18 +83,19 @@ for s in 0 1 2 3; do
   done
 done
 
-echo "desktop program (--gui, xcb, openbox), generations a second:"
+echo "desktop program (--gui, xcb, openbox), generations a second (frames a second on the canvas):"
 printf '%-18s' ''
-for size in $sizes; do printf ' %21s' "$size"; done
+for size in $sizes; do printf ' %31s' "$size"; done
 echo
 printf '%-18s' settings
-for size in $sizes; do printf ' %10s %10s' "1 thread" "$all threads"; done
+for size in $sizes; do printf ' %15s %15s' "1 thread" "$all threads"; done
 echo
 for s in 0 1 2 3; do
   printf '%-18s' "$(name "$work/core.$s.1920x1080.$all")"
   for size in $sizes; do
-    printf ' %10s %10s' "$(figure "$work/gui.$s.$size.1" gen/s before)" \
-      "$(figure "$work/gui.$s.$size.$all" gen/s before)"
+    for t in 1 "$all"; do
+      printf ' %7s (%5s)' "$(figure "$work/gui.$s.$size.$t" gen/s before)" "$(figure "$work/gui.$s.$size.$t" frames/s before)"
+    done
   done
   echo
 done
@@ -104,3 +109,13 @@ for s in 0 1 2 3; do
   for size in $sizes; do printf ' %10s' "$(figure "$work/core.$s.$size.$all" speed-up)"; done
   echo
 done
+
+echo
+args=""
+for size in $drawn; do args="$args --size $size"; done
+# shellcheck disable=SC2086 # one word a size
+"$bench" --drawn $args --threads "$all" --gens "$gens" 2>"$work/drawn.err" || {
+  echo "desktop-speed: the drawn set failed:" >&2
+  cat "$work/drawn.err" >&2
+  exit 1
+}

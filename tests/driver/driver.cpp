@@ -168,7 +168,7 @@ int strokeCharacter(int code, int shift) {
 }
 
 std::string driverHelp() {
-    return R"(cerulox-drive [--folder DIR] [--seed N] [--canvas W H] [--max-yields N] [SCRIPT]
+    return R"(cerulox-drive [--folder DIR] [--seed N] [--canvas W H] [--max-yields N] [--threads N] [SCRIPT]
 Runs Cerulox headless from a script (standard input when no SCRIPT is given),
 one command a line; '#' starts a comment. CONTROL is name or name(index),
 optionally prefixed by its form (Form2.name); forms are Form1, Form2, Form3.
@@ -180,6 +180,8 @@ Options:
   --canvas W H                  the canvas window's inner size in pixels before start-up
   --max-yields N                a run still going after N yields of one command is stopped, and the
                                 driver exits with status 3 (default 100000)
+  --threads N                   the threads of the cell scan and the large copies, 1 to 64 (default the
+                                processors the driver may run on, at most 8; 1 scans on one core)
 Exit status: 0 done, 1 a bad script line or a program that could not start (a canvas too large for
 memory, a folder another Cerulox or driver is using), 2 a bad option or unreadable SCRIPT, 3 a run
 was stopped.
@@ -231,6 +233,8 @@ Queries (one line each):
   midi                          MIDI short messages since the last query, hex ('(none)' when none)
   focus                         the control with the keyboard focus
   yields                        yields of the last command
+  threads                       the threads the worker pool runs on (fewer than asked where the
+                                system made fewer)
   echo TEXT                     prints TEXT
 )";
 }
@@ -268,6 +272,7 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     midi_ = rec.get();
     p_ = makeProgram(folder, std::move(rec));
     Program& p = *p_;
+    if (opts_.threads > 0) p.workers.setThreads(opts_.threads);
     p.rnd.seed(opts_.seed);
     // a deterministic timer: it moves a little with every reading
     auto counter = std::make_shared<double>(0.0);
@@ -481,7 +486,7 @@ bool Driver::execLine(const std::string& rawLine, std::ostream& out) {
     out_ = &out;
     // Queries and scheduling lines leave the yield count of the last action.
     static const char* passive[] = {"at", "answer", "get", "fine", "var", "table", "cell", "bounds", "hash",
-                                    "pixel", "messages", "midi", "focus", "yields", "echo"};
+                                    "pixel", "messages", "midi", "focus", "yields", "threads", "echo"};
     bool action = true;
     for (const char* q : passive)
         if (words[0] == q) action = false;
@@ -892,6 +897,11 @@ bool Driver::exec(const std::vector<std::string>& w, const std::string& line, st
     }
     if (cmd == "yields") {
         out << yields_ << "\n";
+        return true;
+    }
+    if (cmd == "threads") {
+        if (!need(1)) return fail("usage: threads");
+        out << p.workers.threads() << "\n";
         return true;
     }
     return fail("unknown command: " + cmd);

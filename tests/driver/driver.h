@@ -20,6 +20,7 @@ struct DriverOptions {
     uint64_t seed = 1;      // deterministic random source
     int canvasW = -1, canvasH = -1; // canvas inner size before start-up
     long maxYields = 100000; // a run still going after this many yields is stopped
+    int threads = 0;         // the worker pool's threads (0: the machine's allowance)
 };
 
 class Driver {

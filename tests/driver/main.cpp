@@ -3,9 +3,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "platform/thread_option.h"
 #include "tests/driver/driver.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +35,13 @@ int main(int argc, char** argv) {
                 opts.canvasH = std::stoi(next());
             } else if (a == "--max-yields") {
                 opts.maxYields = std::stol(next());
+            } else if (a == "--threads") {
+                const std::optional<int> n = cx::threadOptionValue(next());
+                if (!n) {
+                    std::fprintf(stderr, "cerulox-drive: %s\n", cx::threadOptionError);
+                    return 2;
+                }
+                opts.threads = *n;
             } else if (!a.empty() && a[0] == '-') {
                 std::fprintf(stderr, "cerulox-drive: unknown option %s\n", a.c_str());
                 return 2;

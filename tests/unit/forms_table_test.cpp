@@ -12,6 +12,7 @@
 // that the form is taken often and also just missed (a condition that the
 // plan forgets then shows as a difference). The push is a weighting only:
 // the row holds whatever is drawn.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -245,31 +246,50 @@ void hashFolded(Push& u) {
     u.run(&RunState::chkMainOff, 0);
 }
 
-// Each optional term of the pipeline switched off.
+// The parameters of a group of optional terms and the value each has where
+// its term is off (0, or 1 for a factor).
+struct GroupParam {
+    int n;
+    int32_t off;
+};
+const std::vector<GroupParam> SmallTermParams = {{347, 0}, {352, 0}, {165, 0}, {116, 0}, {392, 0},
+                                                 {294, 0}, {290, 0}, {170, 1}, {124, 1}, {169, 1}};
+const std::vector<GroupParam> ScoreCmpParams = {{334, 0}, {335, 0}, {336, 0}, {337, 0}, {338, 0}, {339, 0}};
+const std::vector<GroupParam> ValueCmpParams = {{340, 0}, {341, 0}, {342, 0}, {343, 0}, {344, 0}, {345, 0}};
+const std::vector<GroupParam> IfWeightParams = {{73, 0},  {348, 0}, {300, 0}, {310, 0}, {368, 0},
+                                                {354, 0}, {318, 0}, {388, 0}, {389, 0}};
+
+// A group's parameters set off; in some cases all but one, which keeps a
+// value of its own that is not off, so that a group test that forgets any
+// one of its parameters shows (the term is then on, and the forms that
+// pass over the group must not be taken).
+void groupOff(Case& c, const std::vector<GroupParam>& params) {
+    for (const GroupParam& g : params) c.p.Fine[g.n] = g.off;
+    if (!c.d.chance(30)) return;
+    const GroupParam& one = params[static_cast<size_t>(c.d.in(0, static_cast<int32_t>(params.size()) - 1))];
+    int32_t v = c.d.value();
+    if (v == one.off) v = one.off + c.d.pick({1, -1, 2, Max - 1});
+    c.p.Fine[one.n] = v;
+}
+
+// Each optional term of the pipeline switched off (its group all but one
+// parameter now and then: groupOff).
 void termOff(Push& u, PipeTerm t) {
     Case& c = u.c;
     switch (t) {
     case PipeTerm::Both: c.p.Fine[412] = 0; break;
     case PipeTerm::BmCount: c.rs.chkBM = 0; break;
     case PipeTerm::Weight2: c.rs.chkW2P = 0; break;
-    case PipeTerm::SmallTerms:
-        for (int n : {347, 352, 165, 116, 392, 294, 290}) c.p.Fine[n] = 0;
-        for (int n : {170, 124, 169}) c.p.Fine[n] = 1;
-        break;
+    case PipeTerm::SmallTerms: groupOff(c, SmallTermParams); break;
     case PipeTerm::CwWeights: c.rs.CWWeightCount = 0; break;
-    case PipeTerm::ScoreCmp:
-        for (int n = 334; n <= 339; ++n) c.p.Fine[n] = 0;
-        break;
+    case PipeTerm::ScoreCmp: groupOff(c, ScoreCmpParams); break;
     case PipeTerm::IfWeightSum:
         if (c.d.chance(50)) c.rs.WeightTabEmpty = 1;
-        else
-            for (int n : {73, 348, 300, 310, 368, 354, 318, 388, 389}) c.p.Fine[n] = 0;
+        else groupOff(c, IfWeightParams);
         break;
     case PipeTerm::IfWeight: c.rs.chkWP = 0; break;
     case PipeTerm::CwRepeat: c.rs.chkW1P = 0; break;
-    case PipeTerm::ValueCmp:
-        for (int n = 340; n <= 345; ++n) c.p.Fine[n] = 0;
-        break;
+    case PipeTerm::ValueCmp: groupOff(c, ValueCmpParams); break;
     case PipeTerm::SmallAgain: c.rs.chkFineS = 0; break;
     case PipeTerm::SimpleAgain: c.rs.chkSimpleD = 0; break;
     case PipeTerm::AndMix: c.rs.AndMixOn = 0; break;
@@ -372,21 +392,42 @@ const std::vector<Row>& rows() {
              u.fine(68, u.idle());
              u.fine(15, u.c.d.pick({0, 1, 69, -1}));
          }},
-        // the split scan runs on three threads (the test's pool); in half the
-        // cases with the sparse test by table too
+        // the split scan runs on three threads (the test's pool), in the lean
+        // form or the full one; in half the cases with the sparse test by
+        // table too; now and then with writes of CellNow, CellPrev and
+        // CellPrev2 (FreakSpread, the frame edge), which a block makes where
+        // they are its own and compares elsewhere. The case's canvas is
+        // often wide enough for blocks of several columns (setupOf), and the
+        // reach then mostly short, so that blocks own cells.
         {ScanForm::Split,
          [](Push& u) {
-             lean(u);
+             Draw& d = u.c.d;
+             if (d.chance(50)) lean(u);
+             else nearReach(u);
+             if (d.chance(50)) {
+                 idleSlots(u);
+                 for (int i = 0; i <= 17; ++i)
+                     if (d.chance(90)) u.c.p.DstOffset[i] = d.in(-1, 1);
+             }
              u.fine(231, 0);
              u.run(&RunState::SemiLoadOn, 0);
              u.run(&RunState::chkNoDraw, 0);
-             u.run(&RunState::chkFrameReal, 0);
-             if (u.some()) u.c.rs.FreakCount = 0;
              if (u.some()) u.c.rs.MidiOn = false;
-             if (u.c.d.chance(50)) {
+             if (d.chance(40)) {
+                 // FreakSpread: a move that is not valid (it ages the cell
+                 // only), one from CellNow or CellNext, any number
+                 u.c.rs.FreakCount = d.in(1, 3);
+                 u.c.p.Fine[139] = d.pick({0, 12, -1, 155, 1, 2, 3, 57, 81, 133, 154, d.in(1, 154)});
+                 for (int i = 0; i <= 8; ++i)
+                     if (d.chance(50)) u.c.p.FreakTab[i] = d.in(0, 8);
+             } else if (u.some()) {
+                 u.c.rs.FreakCount = 0;
+             }
+             u.run(&RunState::chkFrameReal, d.chance(25) ? 1 : 0);
+             if (d.chance(50)) {
                  u.fine(381, u.idle());
-                 u.fine(307, u.c.d.in(1, 4));
-                 u.fine(365, u.c.d.pick({1, 2, 3, 7, 255, Max}));
+                 u.fine(307, d.in(1, 4));
+                 u.fine(365, d.pick({1, 2, 3, 7, 255, Max}));
              }
          }},
     };
@@ -398,7 +439,7 @@ const std::vector<Row>& rows() {
 // What a scan leaves: the planes, the canvas, the run values and the error.
 struct Outcome {
     std::string error;
-    std::vector<int32_t> values;
+    RunValues values;
     std::vector<uint8_t> planes[6];
     std::vector<int32_t> pixels;
 };
@@ -408,14 +449,18 @@ struct Setup {
     bool pushed;
 };
 
-Setup setupOf(uint64_t seed) {
+// A small canvas; for the split scan in half the cases a wider one, cut
+// into blocks of several columns.
+Setup setupOf(uint64_t seed, ScanForm f) {
     Draw d(seed ^ 0x5bd1e995u);
-    return {d.in(3, 9), d.in(3, 9), d.in(4, 8), d.chance(80)};
+    Setup su{d.in(3, 9), d.in(3, 9), d.in(4, 8), d.chance(80)};
+    if (f == ScanForm::Split && d.chance(50)) su.w = d.in(40, 250);
+    return su;
 }
 
 // The state of case `seed` for row `row`, drawn afresh on p and rs.
 void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed) {
-    const Setup su = setupOf(seed);
+    const Setup su = setupOf(seed, row.form);
     Draw d(seed);
     Case c{p, rs, d, su.w, su.h, su.margin};
     drawEverything(c);
@@ -443,7 +488,8 @@ Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanP
     if (plan) {
         const RulesFrame fr(p, rs);
         const SlotRows slots(p);
-        *plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, rs.CanvasW, rs.CanvasH));
+        const int64_t lattice = (rs.CanvasW / p.Fine[295] + 1) * (rs.CanvasH / p.Fine[295] + 1);
+        *plan = planScan(p, rs, fr, slots, latticeInsidePlanes(p, rs, rs.CanvasW, rs.CanvasH), lattice);
     }
     Outcome o;
     try {
@@ -451,7 +497,7 @@ Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanP
     } catch (const RunError& e) {
         o.error = e.what();
     }
-    o.values = runValues(rs);
+    o.values = rs;
     const CellPlane* planes[6] = {&p.CellNow, &p.CellNext, &p.CellPrev, &p.CellPrev2, &p.DrawGrid, &p.CellRegion};
     for (int k = 0; k < 6; ++k) o.planes[k].assign(planes[k]->bytes().begin(), planes[k]->bytes().end());
     o.pixels = rs.MemBmp->pixels();
@@ -463,10 +509,8 @@ Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanP
 // error and the planes are compared.
 std::string difference(const Outcome& a, const Outcome& b) {
     if (a.error != b.error) return "the error: \"" + a.error + "\" against \"" + b.error + "\"";
-    for (size_t i = 0; a.error.empty() && i < a.values.size(); ++i)
-        if (a.values[i] != b.values[i])
-            return "run value " + std::to_string(i) + " (tests/unit/run_values.h): " + std::to_string(a.values[i]) +
-                   " against " + std::to_string(b.values[i]);
+    if (a.error.empty())
+        if (std::string d = runValueDifference(a.values, b.values); !d.empty()) return d;
     static const char* names[6] = {"CellNow", "CellNext", "CellPrev", "CellPrev2", "DrawGrid", "CellRegion"};
     for (int k = 0; k < 6; ++k)
         if (a.planes[k] != b.planes[k]) return std::string("plane ") + names[k];
@@ -486,6 +530,7 @@ TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
     auto owner = makeProgram("/tmp");
     Program& p = *owner;
     p.workers.setThreads(3); // the split scan's blocks on the pool, whatever the machine has
+    p.SplitWorkFloor = 0;    // and on lattices of any size
     for (ScanForm f : allScanForms) {
         const Row* row = nullptr;
         for (const Row& r : rows())
@@ -539,4 +584,114 @@ TEST(FormsTable, SwitchedOffFormsAreNotTaken) {
         }
         p.FormsOff = ScanForms();
     }
+}
+
+// The split scan is taken only where its work pays for the rounds on the
+// pool: by the lattice's cells and the cells the generation before updated,
+// against Program::SplitWorkFloor, and never on one thread.
+TEST(FormsTable, TheSplitIsTakenWhereItsWorkPays) {
+    auto owner = makeProgram("/tmp");
+    Program& p = *owner;
+    p.workers.setThreads(3);
+    const Row* row = nullptr;
+    for (const Row& r : rows())
+        if (r.form == ScanForm::Split) row = &r;
+    ASSERT_NE(row, nullptr);
+    const int64_t floor = Program::SplitWorkDefault, weight = Program::SplitUpdatedWeight;
+    int held = 0;
+    for (uint64_t seed = 1; seed <= 400 && held < 20; ++seed) {
+        RunState rs;
+        drawCase(p, rs, *row, seed);
+        const RulesFrame fr(p, rs);
+        const SlotRows slots(p);
+        const bool inside = latticeInsidePlanes(p, rs, rs.CanvasW, rs.CanvasH);
+        p.SplitWorkFloor = 0;
+        if (!planScan(p, rs, fr, slots, inside, 1).split) continue; // some other condition fails
+        ++held;
+        p.SplitWorkFloor = floor;
+        struct Work {
+            int64_t lattice, updated;
+            bool pays;
+        };
+        const Work table[] = {
+            {floor - 1, 0, false},
+            {floor, 0, true},
+            {floor / 2, (floor / 2 + weight - 1) / weight, true},
+            {floor / 2, (floor / 2) / weight - 1, false},
+            {100, floor, false}, // an updated count beyond the lattice counts as the lattice
+        };
+        for (const Work& w : table) {
+            rs.UpdatedCells = w.updated;
+            const ScanPlan plan = planScan(p, rs, fr, slots, inside, w.lattice);
+            EXPECT_EQ(plan.split, w.pays) << "lattice " << w.lattice << ", updated " << w.updated << ", seed " << seed;
+        }
+        // the run's times, where both forms were measured, choose; at a
+        // probe the other form is taken where the work is at least half the
+        // floor
+        struct Timed {
+            double sequential, split;
+            bool probe;
+            int64_t lattice;
+            bool pays;
+        };
+        const Timed timed[] = {
+            {2e-9, 1e-9, false, 100, true},        // the split was faster: taken on little work too
+            {1e-9, 2e-9, false, floor * 10, false}, // in order was faster: not on much work either
+            {1e-9, 2e-9, true, floor / 2, true},    // a probe of the split
+            {2e-9, 1e-9, true, floor / 2, false},   // a probe of the scan in order
+            {2e-9, 1e-9, true, floor / 2 - 1, true}, // no probe on less work: the faster form
+            {0, 1e-9, false, floor - 1, false},      // one form measured: the floor decides
+        };
+        rs.UpdatedCells = 0;
+        for (const Timed& t : timed) {
+            rs.scanTimes = ScanTimes{};
+            rs.scanTimes.sequential = t.sequential;
+            rs.scanTimes.split = t.split;
+            rs.scanTimes.scans = t.probe ? rs.scanTimes.nextProbe : 0;
+            const ScanPlan plan = planScan(p, rs, fr, slots, inside, t.lattice);
+            EXPECT_EQ(plan.split, t.pays) << "times " << t.sequential << " / " << t.split << (t.probe ? ", probe" : "")
+                                          << ", lattice " << t.lattice << ", seed " << seed;
+        }
+        rs.scanTimes = ScanTimes{};
+        p.workers.setThreads(1);
+        EXPECT_FALSE(planScan(p, rs, fr, slots, inside, floor * 100).split) << "one thread, seed " << seed;
+        p.workers.setThreads(3);
+    }
+    EXPECT_GT(held, 0);
+}
+
+// The run's times: each form's time a unit of work as measured, the probes
+// further apart while they find the form they took the slower, and close
+// again where one finds it the faster.
+TEST(FormsTable, TheScanTimesFollowTheFasterForm) {
+    RunState rs;
+    ScanTimes& t = rs.scanTimes;
+    for (int64_t i = 0; i < ScanTimes::FirstGap; ++i) noteScanTime(rs, 1000, false, false, 2e-6);
+    EXPECT_DOUBLE_EQ(t.sequential, 2e-9);
+    EXPECT_EQ(t.scans, ScanTimes::FirstGap);
+    // the first probe: the split measured, and the faster; the gap stays
+    noteScanTime(rs, 1000, true, true, 1e-6);
+    EXPECT_DOUBLE_EQ(t.split, 1e-9);
+    EXPECT_EQ(t.nextProbe, ScanTimes::FirstGap + ScanTimes::FirstGap);
+    // probes of the scan in order that find it the slower double the gap,
+    // up to the longest
+    int64_t gap = ScanTimes::FirstGap;
+    for (int i = 0; i < 8; ++i) {
+        while (t.scans < t.nextProbe) noteScanTime(rs, 1000, true, false, 1e-6);
+        noteScanTime(rs, 1000, false, true, 2e-6);
+        gap = std::min(gap * 2, ScanTimes::LongestGap);
+        EXPECT_EQ(t.gap, gap);
+    }
+    EXPECT_EQ(t.gap, ScanTimes::LongestGap);
+    // a probe not made (too little work) lengthens the gap all the same
+    while (t.scans < t.nextProbe) noteScanTime(rs, 1000, true, false, 1e-6);
+    noteScanTime(rs, 1000, true, false, 1e-6);
+    EXPECT_EQ(t.gap, ScanTimes::LongestGap);
+    // the split grows slower (a picture that changes, a machine that gets
+    // busy): the next probe finds the scan in order the faster and closes
+    // the gap again
+    while (t.scans < t.nextProbe) noteScanTime(rs, 1000, true, false, 4e-6);
+    noteScanTime(rs, 1000, false, true, 2e-6);
+    EXPECT_LT(t.sequential, t.split);
+    EXPECT_EQ(t.gap, ScanTimes::FirstGap);
 }

@@ -75,6 +75,26 @@ void addRunValues(Fnv& f, const RunState& rs) {
     for (int32_t v : runValues(rs)) f.add(v);
 }
 
+// Every run value after each generation, UpdatedCells among them (the
+// recorded hashes are of runValues alone): compared between the fast scan
+// and the scan as written, not recorded.
+struct EveryValue {
+    Fnv h;
+    void add(const RunState& rs) {
+        for (const NamedValue& v : everyRunValue(rs)) h.add(static_cast<int32_t>(v.value ^ (v.value >> 32)));
+    }
+    std::string line() const {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "every value %016llx\n", static_cast<unsigned long long>(h.h));
+        return buf;
+    }
+};
+// A run's output without its line of every value: what is recorded.
+std::string pinned(const std::string& out) {
+    const size_t at = out.rfind("every value ");
+    return at == std::string::npos ? out : out.substr(0, at);
+}
+
 // Settings named by the benchmark, with a few random draws on top.
 std::string named(int i) { return bench::namedSettings()[static_cast<size_t>(i)].lines; }
 
@@ -186,21 +206,26 @@ TEST(PerfIdentity, ScanResultsStayAsRecorded) {
     auto runCase = [](const IdentityCase& c, bool plain) {
         Driver d(DriverOptions{"", c.seed, c.w, c.h});
         d.run("load\n");
+    d.program().SplitWorkFloor = 0; // the split scan on these small canvases too
         for (auto [n, v] : c.fines) d.program().setFine(n, v);
         d.run(c.settings);
         d.program().PlainScan = plain;
         Fnv run;
-        d.program().onGenerationEnd = [&run](Program&, const RunState& rs) { addRunValues(run, rs); };
+        EveryValue every;
+        d.program().onGenerationEnd = [&run, &every](Program&, const RunState& rs) {
+            addRunValues(run, rs);
+            every.add(rs);
+        };
         std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
         char buf[40];
         std::snprintf(buf, sizeof buf, "run %016llx\n", static_cast<unsigned long long>(run.h));
-        return out + buf;
+        return out + buf + every.line();
     };
     for (const IdentityCase& c : cases) {
         const std::string plain = runCase(c, true), fast = runCase(c, false);
-        if (record) std::cout << "CASE " << c.name << "\n" << plain;
+        if (record) std::cout << "CASE " << c.name << "\n" << pinned(plain);
         EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
-        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
+        if (!record) EXPECT_EQ(pinned(plain), c.expected) << c.name;
     }
 }
 
@@ -229,13 +254,16 @@ std::vector<std::pair<int, int32_t>> row(int32_t w, std::vector<std::pair<int, i
 std::string runShortForm(const ShortFormCase& c, bool plain) {
     Driver d(DriverOptions{"", 3, 120, 90});
     d.run("load\n");
+    d.program().SplitWorkFloor = 0; // the split scan on these small canvases too
     for (auto [n, v] : c.fines) d.program().setFine(n, v);
     d.run(c.settings);
     d.program().PlainScan = plain;
     Fnv run;
+    EveryValue every;
     int ended = 0;
     d.program().onGenerationEnd = [&](Program&, const RunState& rs) {
         addRunValues(run, rs);
+        every.add(rs);
         ++ended;
     };
     const std::string out = d.run("run 4\nhash CellNow\nhash CellNext\nhash CellPrev\nhash CellPrev2\n"
@@ -245,7 +273,7 @@ std::string runShortForm(const ShortFormCase& c, bool plain) {
     if (!messages.empty() && messages.back() == '\n') messages.pop_back();
     char buf[64];
     std::snprintf(buf, sizeof buf, " %d %016llx", ended, static_cast<unsigned long long>(run.h));
-    return messages + buf;
+    return messages + buf + every.line();
 }
 
 } // namespace
@@ -448,7 +476,7 @@ TEST(PerfIdentity, RuleShortFormsStayAsRecorded) {
         const std::string plain = runShortForm(c, true), fast = runShortForm(c, false);
         if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << plain << "\"},\n";
         EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
-        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
+        if (!record) EXPECT_EQ(pinned(plain), c.expected) << c.name;
     }
 }
 
@@ -489,19 +517,22 @@ std::vector<std::pair<int, int32_t>> slotFines(std::initializer_list<std::pair<i
 std::string runScanForm(const ScanFormCase& c, bool plain) {
     Driver d(DriverOptions{"", c.seed, c.w, c.h});
     d.run("load\n");
+    d.program().SplitWorkFloor = 0; // the split scan on these small canvases too
     for (auto [n, v] : c.fines) d.program().setFine(n, v);
     d.run(c.settings);
     d.program().PlainScan = plain;
     Fnv run;
-    d.program().onGenerationEnd = [&run, &c](Program& p, const RunState& rs) {
+    EveryValue every;
+    d.program().onGenerationEnd = [&run, &every, &c](Program& p, const RunState& rs) {
         addRunValues(run, rs);
+        every.add(rs);
         for (const LaterFine& l : c.later)
             if (l.gen == rs.Gen) p.setFine(l.n, l.v);
     };
     std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
     char buf[40];
     std::snprintf(buf, sizeof buf, "run %016llx\n", static_cast<unsigned long long>(run.h));
-    return out + buf;
+    return out + buf + every.line();
 }
 
 } // namespace
@@ -704,9 +735,9 @@ TEST(PerfIdentity, ScanShortFormsStayAsRecorded) {
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ScanFormCase& c : cases) {
         const std::string plain = runScanForm(c, true), fast = runScanForm(c, false);
-        if (record) std::cout << "CASE " << c.name << "\n" << plain;
+        if (record) std::cout << "CASE " << c.name << "\n" << pinned(plain);
         EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
-        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
+        if (!record) EXPECT_EQ(pinned(plain), c.expected) << c.name;
     }
 }
 
@@ -828,7 +859,7 @@ TEST(PerfIdentity, LeanFormsStayAsRecorded) {
         const std::string plain = runShortForm(c, true), fast = runShortForm(c, false);
         if (record) std::cout << "        {\"" << c.name << "\", ..., \"" << plain << "\"},\n";
         EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
-        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
+        if (!record) EXPECT_EQ(pinned(plain), c.expected) << c.name;
     }
 }
 
@@ -944,9 +975,9 @@ TEST(PerfIdentity, HeldRuleMixStaysAsRecorded) {
     const bool record = std::getenv("CERULOX_PERF_RECORD") != nullptr;
     for (const ScanFormCase& c : cases) {
         const std::string plain = runScanForm(c, true), fast = runScanForm(c, false);
-        if (record) std::cout << "CASE " << c.name << "\n" << plain;
+        if (record) std::cout << "CASE " << c.name << "\n" << pinned(plain);
         EXPECT_EQ(fast, plain) << c.name << ": the fast forms differ from the scan as written";
-        if (!record) EXPECT_EQ(plain, c.expected) << c.name;
+        if (!record) EXPECT_EQ(pinned(plain), c.expected) << c.name;
     }
 }
 

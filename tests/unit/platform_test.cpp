@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/surface.h"
 #include "platform/table.h"
+#include "platform/thread_option.h"
 #include "tests/unit/error_of.h"
 
 using namespace cx;
@@ -439,4 +441,21 @@ TEST(Buffers, AFormThatCannotTakeASizeKeepsItsOldOne) {
     EXPECT_DOUBLE_EQ(f.scaleWidth(), 100);
     EXPECT_DOUBLE_EQ(f.height(), 600);
     EXPECT_EQ(f.surface()->width(), 100);
+}
+
+// --threads N of the program, the benchmark and the driver: one or two
+// digits naming 1 to 64, nothing else (a number that strtol or stoi would
+// cut short or wrap round is refused whole).
+TEST(ThreadOption, TakesOneToSixtyFourInDigitsAlone) {
+    const struct {
+        const char* text;
+        int threads; // 0: refused
+    } cases[] = {{"1", 1},   {"8", 8},    {"64", 64},  {"08", 8},  {"0", 0},         {"65", 0},  {"99", 0},
+                 {"1e9", 0}, {"4294967297", 0}, {"2abc", 0}, {"-2", 0}, {"+2", 0}, {" 2", 0}, {"2 ", 0},
+                 {"", 0},    {"0x4", 0},  {"008", 0}};
+    for (const auto& c : cases) {
+        const std::optional<int> n = threadOptionValue(c.text);
+        if (c.threads == 0) EXPECT_FALSE(n) << "'" << c.text << "' taken as " << n.value_or(0);
+        else EXPECT_EQ(n.value_or(0), c.threads) << "'" << c.text << "'";
+    }
 }

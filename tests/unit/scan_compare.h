@@ -140,14 +140,20 @@ public:
     }
 
     // Empty where the case gives the same outcome with every configuration
-    // as with the fast scan; otherwise the configuration and the first
-    // difference.
+    // as with the fast scan; otherwise every configuration that differs (a
+    // form at fault differs from the scan with it switched off, and from
+    // all forms off: the names say which) and the first difference.
     std::string run(const std::function<void(Driver&)>& change, int gens, const std::vector<LaterFine>& later = {}) {
         std::vector<Outcome> outcomes;
         for (Side& side : sides_) outcomes.push_back(runOne(side, change, gens, later));
-        std::string diff;
-        for (size_t i = 1; i < sides_.size() && diff.empty(); ++i)
-            diff = firstDifference(outcomes[0], outcomes[i], sides_[i].config->name.c_str());
+        std::string diff, differing;
+        for (size_t i = 1; i < sides_.size(); ++i) {
+            const std::string d = firstDifference(outcomes[0], outcomes[i], sides_[i].config->name.c_str());
+            if (d.empty()) continue;
+            differing += (differing.empty() ? "" : ", ") + sides_[i].config->name;
+            if (diff.empty()) diff = d;
+        }
+        if (!diff.empty()) diff = "the fast scan differs from: " + differing + "\nthe first difference: " + diff;
         // (a run that ended before its first yield leaves its stop click
         // scheduled in the driver: such programs are started afresh too)
         bool fresh = !diff.empty();
@@ -174,6 +180,10 @@ private:
             side.drv->run("load\n");
             if (prepare_) prepare_(*side.drv);
             Program& p = side.drv->program();
+            // the split scan on every lattice, however small (the plan
+            // otherwise keeps small ones on one thread, which would leave
+            // the split of these runs untested)
+            p.SplitWorkFloor = 0;
             if (side.config) side.config->apply(p);
             side.fine.assign(p.Fine.begin(), p.Fine.end());
         }
@@ -189,7 +199,7 @@ private:
         p.onGenerationEnd = [&](Program& q, const RunState& rs) {
             ++ended;
             values += "values after generation " + std::to_string(rs.Gen) + ":";
-            for (int32_t v : runValues(rs)) values += " " + std::to_string(v);
+            for (const NamedValue& v : everyRunValue(rs)) values += " " + v.name + "=" + std::to_string(v.value);
             values += "\n";
             for (const LaterFine& f : later)
                 if (f.gen == rs.Gen) q.setFine(f.n, f.value);
