@@ -3,9 +3,10 @@
 # whether the desktop entries' cache of types is there yet; last
 # (CERULOX_STEP end), to register the settings files' type with the shared
 # MIME database and the desktop entry as a program for it, and to keep the
-# record of what the install wrote, which uninstall.cmake reads. Neither step does anything for a staging install
-# into a DESTDIR, which the package's own install is as well: the package is
-# removed by dpkg, and dpkg's trigger of shared-mime-info registers its type.
+# record of what the install wrote, which uninstall.cmake reads. Neither
+# step does anything for a staging install into a DESTDIR, which the
+# package's own install is as well: the package is removed by dpkg, and the
+# dpkg triggers of shared-mime-info and desktop-file-utils register it.
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
   return()
 endif()
