@@ -13,10 +13,12 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compose/compose.h"
@@ -38,6 +40,7 @@ struct Shown {
     qt::FrameTally front; // the front's paints at the screen's refreshes
     qt::FrameTally every; // had every yield painted its generation
     long yields = 0;
+    std::chrono::steady_clock::time_point yieldEnd; // when the last yield returned to the run
     long checked = 0;      // paints in a yield whose pixels were compared
     long wrongPaints = 0;  // of them, those not the finished generation's picture
     long notLatest = 0;    // of them, those that showed an older generation
@@ -66,11 +69,12 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    // Runs `run` as the Start button's click (it yields through the
-    // program's pump). Every yield is recorded: the generation finished then,
-    // and, where the yield painted, the window's pixels as the window system
-    // holds them against that generation's picture.
-    Shown measure(const std::function<void()>& run) {
+    // Runs `run` as the Start button's click; it yields through the
+    // program's pump and may read the record as it goes (when the last yield
+    // returned). Every yield is recorded: the generation finished then, and,
+    // where the yield painted, the window's pixels as the window system holds
+    // them against that generation's picture.
+    Shown measure(const std::function<void(const Shown&)>& run) {
         Shown r;
         Surface& s = p->canvas();
         std::map<uint64_t, std::vector<int32_t>> finished; // revision -> pixels, at its yield
@@ -81,6 +85,7 @@ protected:
             finished[s.revision()] = s.pixels();
             const uint64_t before = cw->shownRevision();
             inner();
+            r.yieldEnd = std::chrono::steady_clock::now();
             if (cw->shownRevision() == before) return;
             ++r.checked;
             const uint64_t shown = cw->shownRevision();
@@ -106,7 +111,8 @@ protected:
         p->f1.cmdStart->onClick = [&] {
             front->countFrames();
             r.every.start(front->clockMs(), front->frameTally().interval(), cw->shownRevision());
-            run();
+            r.yieldEnd = std::chrono::steady_clock::now();
+            run(r);
             r.front = front->frameTally();
             r.every.finish(front->clockMs());
         };
@@ -137,8 +143,9 @@ void expectPicturesExact(const char* name, const Shown& r) {
     EXPECT_EQ(r.notLatest, 0) << name << ": a yield painted an older generation than its own";
 }
 
-// A generation that takes a given share of a display frame (a sleep stands
-// for the scan), then yields.
+// A generation that takes a given share of a display frame from the end of
+// the yield before (a sleep stands for the scan; the test's own work after a
+// paint is part of that time), then yields.
 TEST_F(CanvasPace, EachRefreshShowsTheLatestGenerationTheYieldsAllow) {
     struct Pace {
         const char* name;
@@ -155,10 +162,10 @@ TEST_F(CanvasPace, EachRefreshShowsTheLatestGenerationTheYieldsAllow) {
     const double frame = 1000.0 / cw->screen()->refreshRate();
     int base = 0;
     for (const Pace& pace : paces) {
-        const Shown r = measure([&] {
+        const Shown r = measure([&](const Shown& now) {
             for (int gen = 0; gen < pace.gens; ++gen) {
                 drawGeneration(s, base + gen);
-                QTest::qSleep(static_cast<int>(pace.frames * frame + 0.5));
+                std::this_thread::sleep_until(now.yieldEnd + std::chrono::duration<double, std::milli>(pace.frames * frame));
                 p->doEvents();
             }
         });
@@ -192,7 +199,7 @@ TEST_F(CanvasPace, ARealRunPaintsItsFinishedGenerationsAboutOnceAFrame) {
     p->onGenerationEnd = [&](Program& q, const RunState& rs) {
         if (rs.Gen >= 100 && static_cast<double>(clock.elapsed()) >= 40 * frame) q.Idle = true;
     };
-    const Shown r = measure([&] {
+    const Shown r = measure([&](const Shown&) {
         clock.start();
         cmdStart_Click(*p);
     });
