@@ -191,9 +191,11 @@ struct Figures {
     long split = 0;
     std::string noSplitWhy, noLeanWhy;
     // --gui: the frames a second a screen at the canvas screen's refresh
-    // rate shows (the refreshes that find a new generation painted), the
-    // paints of a new generation a second, and the timed generations painted
-    double framesPerSec = -1, paintsPerSec = 0, refreshHz = 0;
+    // rate shows (the refreshes that find a new generation painted), those it
+    // would show had every yield painted its generation (the most a front
+    // that paints in the yields can show), the paints of a new generation a
+    // second, and the timed generations painted
+    double framesPerSec = -1, yieldFramesPerSec = 0, paintsPerSec = 0, refreshHz = 0;
     long painted = 0;
 };
 
@@ -261,9 +263,14 @@ Figures runOnce(const Options& o, const std::string& folder) {
         }
     };
     // the canvas's frames are counted from the end of the warm-up generation
+#ifdef CERULOX_BENCH_GUI
+    qt::FrameTally everyYield;
+#endif
     auto countFrames = [&] {
 #ifdef CERULOX_BENCH_GUI
-        if (front) front->countFrames();
+        if (!front) return;
+        front->countFrames();
+        everyYield.start(front->clockMs(), front->frameTally().interval(), ~uint64_t{0});
 #endif
     };
     auto interleaved = [&] {
@@ -289,6 +296,9 @@ Figures runOnce(const Options& o, const std::string& folder) {
         auto inner = p.host.pump;
         p.host.pump = [&, inner] {
             const auto t = Clock::now();
+#ifdef CERULOX_BENCH_GUI
+            if (front && window) everyYield.painted(front->clockMs(), p.canvas().revision());
+#endif
             if (inner) inner();
             yieldSeconds += seconds(t, Clock::now());
             ++yields;
@@ -403,6 +413,8 @@ Figures runOnce(const Options& o, const std::string& folder) {
     if (frames) {
         const double s = seconds(firstEnd, t1);
         f.framesPerSec = static_cast<double>(frames->frames()) / s;
+        everyYield.finish(front->clockMs());
+        f.yieldFramesPerSec = static_cast<double>(everyYield.frames()) / s;
         f.paintsPerSec = static_cast<double>(frames->paints()) / s;
         f.painted = static_cast<long>(frames->paints());
         f.refreshHz = 1000.0 / frames->interval();
@@ -439,8 +451,8 @@ Figures runOnce(const Options& o, const std::string& folder) {
 void print(const Options& o, const Figures& f) {
     std::printf("%-18s %4dx%-4d %s %8.1f gen/s", o.name.c_str(), o.w, o.h, o.gui ? "gui " : "core", f.genPerSec);
     if (f.framesPerSec >= 0)
-        std::printf(" %6.1f frames/s at %.0f Hz (%5.1f paints/s, %ld of %ld generations painted)", f.framesPerSec,
-                    f.refreshHz, f.paintsPerSec, f.painted, f.timed);
+        std::printf(" %6.1f frames/s at %.0f Hz (the yields allowed %4.1f; %5.1f paints/s, %ld of %ld generations painted)",
+                    f.framesPerSec, f.refreshHz, f.yieldFramesPerSec, f.paintsPerSec, f.painted, f.timed);
     std::printf(" %7.1f ns/cell  updated %5.1f%% %7.1f ns/updated  "
                 "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us",
                 f.nsPerCell, f.updatedShare * 100, f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs);
