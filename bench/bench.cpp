@@ -14,8 +14,8 @@
 // prints the canvas's frames a second beside the generations a second: the
 // frames a screen at the canvas screen's refresh rate shows, each refresh
 // taking the generation painted last before it (a virtual X display has no
-// refresh of its own), and the paints a second. It measures; it checks
-// nothing.
+// refresh of its own), those the yields allowed (had every yield painted its
+// generation) and the paints a second. It measures; it checks nothing.
 //
 // Under callgrind (scripts/count-instructions.sh) the instructions of the
 // timed generations are counted: collection is switched on at the end of the
@@ -546,7 +546,8 @@ int usage() {
                  "  interleaved, and the speed-up printed, with the processor time of the N\n"
                  "  threads together against one thread's\n"
                  "  --gui: in the desktop front, nothing interleaved; the canvas's frames a second\n"
-                 "  on a screen at its refresh rate, and its paints a second, are printed too\n"
+                 "  on a screen at its refresh rate, those the run's yields allowed and its paints\n"
+                 "  a second are printed too\n"
                  "  without --size, --setting, --preset, --box, --file or --drawn-setting: the four\n"
                  "  standard settings at three sizes\n");
     return 2;
