@@ -57,7 +57,9 @@ float radiusToPrev(const Program& p) {
 
 } // namespace
 
-std::string drawFilePath(const Program& p) { return joinPath(p.programFolder, "draw.dat"); }
+std::string drawFilePath(const Program& p) {
+    return joinPath(p.heldFolder.empty() ? p.programFolder : p.heldFolder, "draw.dat");
+}
 
 void createDrawFile(const Program& p) { makeEmptyFile(drawFilePath(p)); }
 

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
 
     auto owner = cx::makeProgram(cl.folder, std::make_unique<cx::qt::FluidSynthMidi>());
     cx::Program& p = *owner;
+    p.heldFolder = lock.heldPath();
     if (cl.threads > 0) p.workers.setThreads(cl.threads);
     p.guideFolder = guideFolder();
     cx::qt::QtFront front(p);

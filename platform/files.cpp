@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <random>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -290,6 +291,15 @@ FolderLock::FolderLock(const std::string& folder) {
 
 FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::string FolderLock::heldPath() const {
+    if (state_ != State::Held) return {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    struct stat held{}, through{};
+    if (::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &through) != 0) return {};
+    if (held.st_dev != through.st_dev || held.st_ino != through.st_ino) return {};
+    return path;
 }
 
 std::string linkOutOf(const std::string& folder, const std::string& name) {

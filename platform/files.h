@@ -102,7 +102,9 @@ bool liesWithin(const std::string& path, const std::string& root);
 // A lock on a program folder, held while the object lives, so that one
 // program at a time works in a folder. It is an advisory lock (flock) on an
 // open descriptor of the folder itself, so that nothing in the folder can be
-// deleted, replaced or renamed to set it aside: no lock file is made. The
+// deleted, replaced or renamed to set it aside: no lock file is made (the
+// folder itself renamed away and another made in its place is a new folder;
+// heldPath reaches the one locked). The
 // system releases the lock when the process ends, however it ends, so a
 // crash leaves nothing to clean up. A second lock on the same folder, by
 // any of its names, from this process or another, finds it in use.
@@ -116,6 +118,10 @@ public:
     State state() const { return state_; }
     // Why the lock could not be taken, when it Failed.
     const std::string& why() const { return why_; }
+    // A path that reaches the locked folder through the lock's descriptor
+    // (the system's /proc/self/fd), whatever name the folder has now; empty
+    // where the lock is not held or the system gives no such path.
+    std::string heldPath() const;
 
 private:
     int fd_ = -1;

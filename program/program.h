@@ -150,6 +150,11 @@ public:
     Random rnd;
     std::unique_ptr<MidiBackend> midi;
     std::string programFolder;
+    // The program folder as the lock on it reaches it (FolderLock::heldPath),
+    // where there is one: the drawing file is opened through it, so that a
+    // folder renamed away under the running program, and another made in
+    // its place, never share the drawing file of another program.
+    std::string heldFolder;
     // Where the user's guide and the keyboard reference lie, for the About
     // box; empty when the program does not know.
     std::string guideFolder;

@@ -272,6 +272,7 @@ Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
     midi_ = rec.get();
     p_ = makeProgram(folder, std::move(rec));
     Program& p = *p_;
+    p.heldFolder = lock_->heldPath();
     if (opts_.threads > 0) p.workers.setThreads(opts_.threads);
     p.rnd.seed(opts_.seed);
     // a deterministic timer: it moves a little with every reading

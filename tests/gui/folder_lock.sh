@@ -210,14 +210,21 @@ opened() {
     eval "$(xdotool getwindowgeometry --shell "$(window_of "$pid" "^$name\$")")"
     [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "$what: the canvas is ${WIDTH}x$HEIGHT, not the file's $size"
 }
-# Whether a process keeps a core at least a tenth busy over three seconds
-# (a run with the files' busy-wait takes all it gets, also on a loaded
-# machine; an idle program next to nothing).
+# Whether a process keeps a core at least a tenth busy over three seconds,
+# in any of the next $2 such stretches, by default ten (a run with the
+# files' busy-wait takes all it gets, an idle program next to nothing; on a
+# loaded machine the run may start late, or get little of a core for a
+# while).
 busy() {
-    t0=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
-    sleep 3
-    t1=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
-    [ $((t1 - t0)) -ge $(($(getconf CLK_TCK) * 3 / 10)) ]
+    tries=0
+    while [ $tries -lt "${2:-10}" ]; do
+        t0=$(awk '{ print $14 + $15 }' "/proc/$1/stat") || return 1
+        sleep 3
+        t1=$(awk '{ print $14 + $15 }' "/proc/$1/stat") || return 1
+        [ $((t1 - t0)) -ge $(($(getconf CLK_TCK) * 3 / 10)) ] && return 0
+        tries=$((tries + 1))
+    done
+    return 1
 }
 
 # the command line's file opens, and a run of it starts
@@ -246,7 +253,7 @@ start_holder "$shelf/damaged.ilf"
 answer_box "$holder" || fail "the refused file shows no message: $(cat "$work/holder.out")"
 opened "the refused file" "$holder" "damaged\\.ilf" 318x192
 kill -0 "$holder" 2>/dev/null || fail "the program ended after the refused file: $(cat "$work/holder.out")"
-busy "$holder" && fail "the refused file started a run"
+busy "$holder" 1 && fail "the refused file started a run"
 kill "$holder"
 wait "$holder" 2>/dev/null
 

@@ -514,6 +514,31 @@ TEST(StartupFolder, ADrawingFileLinkedOutOfItsFolderIsRefused) {
     }
 }
 
+// The folder renamed away under a running program, and a second program
+// started on a new folder of the old name: each draws into its own folder's
+// drawing file, the first into the folder it locked, whatever its name now.
+TEST(StartupFolder, AFolderRenamedUnderARunningProgramKeepsItsDrawing) {
+    TempFolder parent;
+    const std::string name = parent.path + "/cerulox", moved = parent.path + "/cerulox.old";
+    cx::Driver first(cx::DriverOptions{name});
+    first.run("load\n");
+    fs::rename(name, moved);
+    cx::Driver second(cx::DriverOptions{name});
+    second.run("load\n");
+    first.run("down Form2 1 0 10 20\nup Form2 1 0 110 70\n");
+    second.run("down Form2 1 0 5 5\nup Form2 1 0 40 30\n");
+    const std::vector<std::string> a = fileLines(moved + "/draw.dat"), b = fileLines(name + "/draw.dat");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    // each file holds its own program's shape alone: the same shape drawn by
+    // a program of its own gives the same lines
+    TempFolder alone;
+    cx::Driver check(cx::DriverOptions{alone.path});
+    check.run("load\ndown Form2 1 0 10 20\nup Form2 1 0 110 70\n");
+    EXPECT_EQ(a, fileLines(alone.path + "/draw.dat"));
+}
+
 // The process's current folder for as long as the object lives.
 struct InFolder {
     explicit InFolder(const std::string& path) : old(fs::current_path()) { fs::current_path(path); }
