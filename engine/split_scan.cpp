@@ -2,6 +2,7 @@
 #include "engine/split_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -244,6 +245,73 @@ struct OwnScan {
     }
 };
 
+// Whether a passive cell's step writes anything (PassiveCellStep): a
+// skip value, or either of the fast flags.
+bool passiveStepWrites(const CellScan<true>& s) {
+    return s.p.Fine[393] != 0 || s.rs.chkFast1 == 1 || s.rs.chkFast2 == 1;
+}
+
+// The columns before the generation's first updated cell, on the pool.
+// With the sparse test by table a passive cell reads no run value and
+// writes none, nor a pixel, nor any byte but its own CellNext one, and
+// nothing before the first updated cell writes CellNow: whether a column
+// holds a cell that passes the test follows from its sample alone, so the
+// columns are tested side by side, each thread taking the next stretch of
+// columns in scan order and stopping at the first column that holds one.
+// Only then, where a passive step writes, do the columns before the first
+// such column take their passive steps, so that no column after it is
+// stepped before the scan in order reaches it. Returns the index of that
+// column (`columns` where there is none); every column before it is
+// scanned. A scan of its own that cannot be made leaves every column to
+// the scan in order (0): nothing has been written by then.
+int32_t scanPassiveLead(CellScan<true>& s, int32_t columns, int32_t rowLimit, int32_t step, WorkerPool& pool) {
+    const int threads = pool.threads();
+    // stretches small enough that the threads finish close together, and
+    // that little is tested past the first updated column
+    const int32_t stretch = std::max<int32_t>(1, columns / (threads * 16));
+    std::atomic<int32_t> nextColumn{0}, firstHit{columns};
+    static const Block noBlock;
+    try {
+        pool.run(threads, [&](int) {
+            OwnScan own(s, s.rs, rowLimit, noBlock);
+            const ColumnSample& c = own.scan.column;
+            const uint8_t* key = s.sparseKey == 0 ? c.ones.data() : s.sparseKey == 1 ? c.orv.data() : c.sum.data();
+            for (;;) {
+                const int32_t lo = nextColumn.fetch_add(stretch, std::memory_order_relaxed);
+                const int32_t hi = std::min(columns, lo + stretch);
+                for (int32_t i = lo; i < hi; ++i) {
+                    if (i >= firstHit.load(std::memory_order_relaxed)) return;
+                    sampleColumn(own.scan, i * step, rowLimit, step);
+                    for (int32_t y = 0; y <= rowLimit; y += step) {
+                        if (!s.sparsePass[key[y]]) continue;
+                        int32_t seen = firstHit.load(std::memory_order_relaxed);
+                        while (i < seen && !firstHit.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                        }
+                        return; // the columns after it are past the first hit
+                    }
+                }
+                if (hi >= columns) return;
+            }
+        });
+    } catch (...) {
+        return 0;
+    }
+    const int32_t lead = firstHit.load();
+    if (lead > 0 && passiveStepWrites(s)) {
+        // each cell of these columns is passive: its step alone, on the
+        // pool (the step reads the planes and the run's flags and writes
+        // its own CellNext byte)
+        const int tasks = static_cast<int>(std::min<int32_t>(lead, threads));
+        pool.run(tasks, [&](int k) {
+            const int32_t c0 = static_cast<int32_t>(static_cast<int64_t>(lead) * k / tasks);
+            const int32_t c1 = static_cast<int32_t>(static_cast<int64_t>(lead) * (k + 1) / tasks);
+            for (int32_t i = c0; i < c1; ++i)
+                for (int32_t y = 0; y <= rowLimit; y += step) PassiveCellStep(s, i * step, y);
+        });
+    }
+    return lead;
+}
+
 // The columns a block's check scans again, first and last: with the sparse
 // test by table a passive cell reads no run value and writes none, so only
 // the column of the first updated cell; otherwise every column up to it.
@@ -329,9 +397,15 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     s.column.resize(rowLimit);
     const int32_t columns = colLimit / step + 1;
 
-    // in order up to the column of the first updated cell (which primes the
-    // lean form)
+    // the columns before the first updated cell's on the pool where its
+    // passive cells are independent, then in order up to the column of the
+    // first updated cell (which primes the lean form)
     int32_t next = 0;
+    if (s.plan.sparseByTable && pool.threads() > 1) {
+        next = scanPassiveLead(s, columns, rowLimit, step, pool);
+        // the end of the scan reads the sample of the last column
+        if (next == columns) sampleColumn(s, (columns - 1) * step, rowLimit, step);
+    }
     while (next < columns && rs.UpdatedCells == 0) {
         scanColumnsAsPlanned(s, next, next, rowLimit, step);
         ++next;

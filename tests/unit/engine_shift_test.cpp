@@ -172,10 +172,10 @@ TEST(SurfaceFillPool, EveryPixelTakesTheColourAtEveryThreadCount) {
     struct Size {
         int w, h;
     };
-    // either side of SplitFillPixels (2048 x 2048), and pixel counts that are
+    // either side of SplitFillPixels (1024 x 1024), and pixel counts that are
     // no multiple of a 64-byte block or of the threads
-    const Size sizes[] = {{2049, 2047}, {2048, 2048}, {4097, 1025}, {1, 1}, {0, 0}, {17, 3}};
-    static_assert(size_t{2048} * 2048 == Surface::SplitFillPixels);
+    const Size sizes[] = {{1025, 1023}, {1024, 1024}, {2049, 2047}, {4097, 1025}, {1, 1}, {0, 0}, {17, 3}};
+    static_assert(size_t{1024} * 1024 == Surface::SplitFillPixels);
     for (const Size& sz : sizes)
         for (int threads : ThreadCounts) {
             SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", " + std::to_string(threads) + " threads");
