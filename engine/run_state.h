@@ -105,6 +105,16 @@ struct RunState : RunValues {
     // with, until the scan after it draws (none: not known). The split scan
     // puts a pixel back to it instead of keeping it.
     std::optional<int32_t> MemBmpFilled;
+    // A bitmap known to be all one colour: its revision (Surface::revision)
+    // when it was, and the colour. `CanvasCleared` is the canvas, cleared by
+    // the head of the generation; `MemBmpHolds` the memory bitmap, which
+    // takes that canvas's buffer in the swap at the end of the generation
+    // where nothing drew on it since, so that the next head need not fill it.
+    struct Uniform {
+        uint64_t revision = 0;
+        int32_t colour = 0;
+    };
+    std::optional<Uniform> CanvasCleared, MemBmpHolds;
     ScanTimes scanTimes;
 };
 
