@@ -423,10 +423,18 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     // the blocks end before the last column, which is scanned in order: the
     // scan leaves the sample of its last cell as that cell's scan saw it
     const int32_t blocksEnd = columns - 1;
+    // Blocks shrink towards the end of the scan (a share of the columns
+    // left, between `least` and `per` columns), so that the threads run out
+    // of work close together; each block costs its check, one column or a
+    // few, so they do not shrink below a quarter of the largest.
     const int32_t per = std::clamp<int32_t>((blocksEnd - next) / (threads * 4), 1, BlockColumns);
+    const int32_t least = std::max<int32_t>(1, per / 4);
+    auto blockSize = [&](int32_t from) {
+        return std::clamp<int32_t>((blocksEnd - from) / (threads * 2), least, per);
+    };
     // the cells of a block reach past the next one: after a block scanned
     // again in order, the rest of the round is scanned in order too
-    const bool farReach = reach >= static_cast<int64_t>(per) * step;
+    const bool farReach = reach >= static_cast<int64_t>(least) * step;
     const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(per);
     const int32_t perRound = static_cast<int32_t>(std::clamp<size_t>(
         RoundBytes / std::max<size_t>(blockBytes, 1), 1, static_cast<size_t>(threads) * RoundBlocksPerThread));
@@ -439,7 +447,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
         for (int32_t k = 0; k < perRound && next < blocksEnd; ++k) {
             Block b;
             b.first = next;
-            b.last = std::min(blocksEnd - 1, next + per - 1);
+            b.last = std::min(blocksEnd - 1, next + blockSize(next) - 1);
             b.guard.lo = static_cast<int64_t>(b.first - 1) * step + reach;
             b.guard.hi = static_cast<int64_t>(b.last + 1) * step - reach;
             b.historyGuard = s.plan.splitHistoryOwn ? BlockGuard{INT64_MIN, INT64_MAX} : b.guard;
