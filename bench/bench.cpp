@@ -11,8 +11,11 @@
 // settings the floor of bench/floor.h takes a pass there too, and the run
 // prints engine / floor. In the desktop front (--gui) nothing is
 // interleaved, so the run paces its paints as the program does, and the run
-// prints the canvas's frames a second beside the generations a second. It
-// measures; it checks nothing.
+// prints the canvas's frames a second beside the generations a second: the
+// frames a screen at the canvas screen's refresh rate shows, each refresh
+// taking the generation painted last before it (a virtual X display has no
+// refresh of its own), those the yields allowed (had every yield painted its
+// generation) and the paints a second. It measures; it checks nothing.
 //
 // Under callgrind (scripts/count-instructions.sh) the instructions of the
 // timed generations are counted: collection is switched on at the end of the
@@ -187,7 +190,13 @@ struct Figures {
     // the lean form, the most frequent of each)
     long split = 0;
     std::string noSplitWhy, noLeanWhy;
-    double framesPerSec = -1; // the canvas's paints of a new image a second (--gui)
+    // --gui: the frames a second a screen at the canvas screen's refresh
+    // rate shows (the refreshes that find a new generation painted), those it
+    // would show had every yield painted its generation (the most a front
+    // that paints in the yields can show), the paints of a new generation a
+    // second, and the timed generations painted
+    double framesPerSec = -1, yieldFramesPerSec = 0, paintsPerSec = 0, refreshHz = 0;
+    long painted = 0;
 };
 
 // The entry of a tally that came up most often.
@@ -253,12 +262,16 @@ Figures runOnce(const Options& o, const std::string& folder) {
             ++noLean[plan.reason[static_cast<int>(ScanForm::Lean)]];
         }
     };
-    uint64_t framesAtStart = 0;
-    auto framesPainted = [&]() -> uint64_t {
+    // the canvas's frames are counted from the end of the warm-up generation
 #ifdef CERULOX_BENCH_GUI
-        if (front) return front->canvasFrames();
+    qt::FrameTally everyYield;
 #endif
-        return 0;
+    auto countFrames = [&] {
+#ifdef CERULOX_BENCH_GUI
+        if (!front) return;
+        front->countFrames();
+        everyYield.start(front->clockMs(), front->frameTally().interval(), ~uint64_t{0});
+#endif
     };
     auto interleaved = [&] {
         counting.set(false);
@@ -283,6 +296,9 @@ Figures runOnce(const Options& o, const std::string& folder) {
         auto inner = p.host.pump;
         p.host.pump = [&, inner] {
             const auto t = Clock::now();
+#ifdef CERULOX_BENCH_GUI
+            if (front && window) everyYield.painted(front->clockMs(), p.canvas().revision());
+#endif
             if (inner) inner();
             yieldSeconds += seconds(t, Clock::now());
             ++yields;
@@ -350,7 +366,7 @@ Figures runOnce(const Options& o, const std::string& folder) {
                 bench::startupPass(q, lattice, floorOut.data());
             }
             firstYield = yieldSeconds;
-            framesAtStart = framesPainted();
+            countFrames();
             firstEnd = Clock::now();
             window = true;
         } else {
@@ -371,7 +387,9 @@ Figures runOnce(const Options& o, const std::string& folder) {
         p.guard([&p] { TryDummy(p); });
     }
     const auto t1 = Clock::now();
-    const uint64_t framesAtEnd = framesPainted();
+#ifdef CERULOX_BENCH_GUI
+    const std::optional<qt::FrameTally> frames = front ? std::optional(front->frameTally()) : std::nullopt;
+#endif
     const long timed = done - 1;
     if (timed < 1) {
         std::fprintf(stderr, "cerulox-bench: the run ended before a timed generation\n");
@@ -394,7 +412,17 @@ Figures runOnce(const Options& o, const std::string& folder) {
     f.split = splitGens;
     f.noSplitWhy = mostFrequent(noSplit);
     f.noLeanWhy = mostFrequent(noLean);
-    if (o.gui) f.framesPerSec = static_cast<double>(framesAtEnd - framesAtStart) / seconds(firstEnd, t1);
+#ifdef CERULOX_BENCH_GUI
+    if (frames) {
+        const double s = seconds(firstEnd, t1);
+        f.framesPerSec = static_cast<double>(frames->frames()) / s;
+        everyYield.finish(front->clockMs());
+        f.yieldFramesPerSec = static_cast<double>(everyYield.frames()) / s;
+        f.paintsPerSec = static_cast<double>(frames->paints()) / s;
+        f.painted = static_cast<long>(frames->paints());
+        f.refreshHz = 1000.0 / frames->interval();
+    }
+#endif
     if (scanPairs > 0) {
         f.scanOneMs = oneSeconds / scanPairs * 1e3;
         f.scanManyMs = manySeconds / scanPairs * 1e3;
@@ -425,7 +453,9 @@ Figures runOnce(const Options& o, const std::string& folder) {
 
 void print(const Options& o, const Figures& f) {
     std::printf("%-18s %4dx%-4d %s %8.1f gen/s", o.name.c_str(), o.w, o.h, o.gui ? "gui " : "core", f.genPerSec);
-    if (f.framesPerSec >= 0) std::printf(" %6.1f frames/s", f.framesPerSec);
+    if (f.framesPerSec >= 0)
+        std::printf(" %6.1f frames/s at %.0f Hz (the yields allowed %4.1f; %5.1f paints/s, %ld of %ld generations painted)",
+                    f.framesPerSec, f.refreshHz, f.yieldFramesPerSec, f.paintsPerSec, f.painted, f.timed);
     std::printf(" %7.1f ns/cell  updated %5.1f%% %7.1f ns/updated  "
                 "clear+copies %7.1f us  shift %6.1f us  yield %7.1f us",
                 f.nsPerCell, f.updatedShare * 100, f.nsPerUpdated, f.clearCopiesUs, f.shiftUs, f.yieldUs);
@@ -519,7 +549,8 @@ int usage() {
                  "  interleaved, and the speed-up printed, with the processor time of the N\n"
                  "  threads together against one thread's\n"
                  "  --gui: in the desktop front, nothing interleaved; the canvas's frames a second\n"
-                 "  are printed too\n"
+                 "  on a screen at its refresh rate, those the run's yields allowed and its paints\n"
+                 "  a second are printed too\n"
                  "  without --size, --setting, --preset, --box, --file or --drawn-setting: the four\n"
                  "  standard settings at three sizes\n");
     return 2;

@@ -5,8 +5,9 @@
 #
 # An install into the machine itself (no DESTDIR: not a staging root, not
 # the package, which cpack stages in a DESTDIR of its own) registers the
-# settings files' type with update-mime-database and keeps a record of what
-# it wrote, in the build folder: uninstall.cmake there (see the README)
+# settings files' type with update-mime-database, and the desktop entry as
+# the program for it with update-desktop-database, and keeps a record of
+# what it wrote, in the build folder: uninstall.cmake there (see the README)
 # removes exactly that and nothing else.
 include(GNUInstallDirs)
 # installing (and packaging) needs only the program built, not the tests
@@ -30,6 +31,7 @@ set(CERULOX_RECORDS ${CMAKE_BINARY_DIR}/installed)
 install(CODE "set(CERULOX_STEP begin)
 set(CERULOX_DESTINATIONS \"${CERULOX_DESTINATIONS}\")
 set(CERULOX_MIMEDIR \"${CERULOX_MIMEDIR}\")
+set(CERULOX_APPSDIR \"${CMAKE_INSTALL_DATADIR}/applications\")
 set(CERULOX_RECORDS \"${CERULOX_RECORDS}\")")
 install(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_record.cmake)
 
@@ -68,7 +70,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # sound font
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm")
-# recommended: the icon theme, and the MIME database, whose dpkg trigger
-# registers the type of .ilf files from /usr/share/mime/packages
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, shared-mime-info")
+# recommended: the icon theme; the MIME database, whose dpkg trigger
+# registers the type of .ilf files from /usr/share/mime/packages; and the
+# desktop-file tools, whose trigger names the desktop entry as a program for
+# that type in /usr/share/applications/mimeinfo.cache, where the file
+# managers of GLib's desktops look it up
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, shared-mime-info, desktop-file-utils")
 include(CPack)

@@ -6,8 +6,9 @@
 #   cmake -DPREFIX=DIR -P BUILD/uninstall.cmake     the one into DIR
 #
 # It removes the files the install placed, takes the settings files' type
-# out of the MIME database again, and removes the folders the install made
-# once they are empty. A file that a Debian package holds is the package's,
+# out of the MIME database and the desktop entry out of the desktop entries'
+# cache of types again, and removes the folders the install made once they
+# are empty. A file that a Debian package holds is the package's,
 # also where an install wrote over it: it is left for dpkg, and said so.
 # Files that cannot be removed stay in the record, so a second run (as
 # root, say) can finish the work. (Configured into the build folder from
@@ -20,6 +21,7 @@ if(DEFINED PREFIX)
 endif()
 find_program(dpkg_query dpkg-query)
 find_program(update_mime update-mime-database)
+find_program(update_desktop update-desktop-database)
 set(found FALSE)
 
 # What update-mime-database writes into a database besides the media types'
@@ -32,6 +34,8 @@ foreach(list IN LISTS lists)
   set(files "")
   set(folders "")
   set(mimes "")
+  set(apps "")
+  set(caches "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([a-z]+) (.+)$")
       if(CMAKE_MATCH_1 STREQUAL "prefix")
@@ -42,6 +46,10 @@ foreach(list IN LISTS lists)
         list(APPEND folders "${CMAKE_MATCH_2}")
       elseif(CMAKE_MATCH_1 STREQUAL "mime")
         list(APPEND mimes "${CMAKE_MATCH_2}")
+      elseif(CMAKE_MATCH_1 STREQUAL "applications")
+        list(APPEND apps "${CMAKE_MATCH_2}")
+      elseif(CMAKE_MATCH_1 STREQUAL "cache")
+        list(APPEND caches "${CMAKE_MATCH_2}")
       endif()
     endif()
   endforeach()
@@ -93,6 +101,28 @@ foreach(list IN LISTS lists)
     endif()
   endforeach()
 
+  # the desktop entries' cache of types without the entry, where there is
+  # one; one that the install made goes once it names no type
+  foreach(dir IN LISTS apps)
+    if(EXISTS "${dir}/mimeinfo.cache")
+      set(rc 1)
+      if(update_desktop)
+        execute_process(COMMAND "${update_desktop}" "${dir}" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+      endif()
+      if(NOT rc EQUAL 0)
+        message(WARNING "The cache of ${dir} was not rebuilt: run update-desktop-database ${dir}")
+      endif()
+    endif()
+  endforeach()
+  foreach(cache IN LISTS caches)
+    if(EXISTS "${cache}" AND NOT IS_SYMLINK "${cache}")
+      file(STRINGS "${cache}" entries REGEX "=")
+      if(NOT entries)
+        file(REMOVE "${cache}")
+      endif()
+    endif()
+  endforeach()
+
   # the folders the install made, the deepest first, each once it is empty
   list(SORT folders ORDER DESCENDING)
   foreach(d IN LISTS folders)
@@ -116,6 +146,12 @@ foreach(list IN LISTS lists)
     endforeach()
     foreach(mime IN LISTS mimes)
       list(APPEND lines "mime ${mime}")
+    endforeach()
+    foreach(dir IN LISTS apps)
+      list(APPEND lines "applications ${dir}")
+    endforeach()
+    foreach(cache IN LISTS caches)
+      list(APPEND lines "cache ${cache}")
     endforeach()
     string(REPLACE ";" "\n" text "${lines}")
     file(WRITE "${list}" "${text}\n")

@@ -208,6 +208,7 @@ QtFront::QtFront(Program& p) : p_(p) {
     qApp->installEventFilter(this);
     for (auto& [c, w] : widgets_) controlOf_[w] = const_cast<Control*>(c);
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    countFrames();
     // the windows as the forms stand now
     for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form}) {
         FormWindow* w = formWindow(*f);
@@ -808,13 +809,20 @@ void QtFront::scheduleTimer(const Timer& t) {
 void QtFront::installHost() {
     frameTimer_ = new QTimer(this);
     frameTimer_->setSingleShot(true);
-    QObject::connect(frameTimer_, &QTimer::timeout, this, [this] { showGeneration(); });
+    frameTimer_->setTimerType(Qt::PreciseTimer);
+    // a frame is due and the generation the last yield left is not on screen
+    QObject::connect(frameTimer_, &QTimer::timeout, this, [this] {
+        if (canvas_->isVisible() && p_.f2.form.surface()->revision() != canvas_->shownRevision()) canvas_->repaint();
+    });
     p_.host.pump = [this] {
         if (quitting_) return;
-        // the run has drawn its generation: show it when the display can,
-        // then take pending events
+        // the run has drawn its generation: show it when the display needs
+        // it, then take pending events
         showGeneration();
+        const double t = now();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        yieldEnd_ = now();
+        eventsMs_ = yieldEnd_ - t;
     };
     p_.host.msgBox = [this](const std::string& text, int buttons, const std::string& title) {
         return messageBox(text, buttons, title);
@@ -828,18 +836,53 @@ void QtFront::installHost() {
     };
 }
 
-// A run draws far more generations a second than a screen shows frames;
-// painting each would spend a large share of the run on frames nobody sees.
-// The persistent image and the memory bitmap still hold every generation,
-// only the screen is brought up to date once a frame.
+// A generation that ends later than this before the next yield was expected
+// still finds the frame painted in time (the scan's time varies a little
+// from one generation to the next).
+constexpr double GenerationSlackMs = 0.5;
+
+// A run draws its generations at its own pace, the display shows frames at
+// its own, and the front can paint only in a yield: a generation not painted
+// in its yield waits for the next one, a whole generation later, however
+// soon the frame was due. So a yield paints its generation when the next
+// yield (the events of this one and a generation's time away, the longer of
+// the last two) would come more than a frame after the last paint began.
+// Paints are then never further apart than a frame while the generations
+// come faster than that, and every refresh of the screen, whatever its
+// phase, finds a generation newer than the one before; a run much faster
+// than the display still paints about once a frame, a slower one paints
+// every generation. What is painted is always a finished generation: the
+// run draws nothing between the end of a generation and its yield, and the
+// persistent image and the memory bitmap are the same whether the yield
+// paints or not.
 void QtFront::showGeneration() {
+    const double t = now();
+    const double gen = t - yieldEnd_;
+    const double expected = std::max(gen, lastGen_) + GenerationSlackMs;
+    lastGen_ = gen;
     if (!canvas_->isVisible() || p_.f2.form.surface()->revision() == canvas_->shownRevision()) return;
-    const double t = now(), interval = frameInterval();
-    if (t - lastFrame_ >= interval) {
+    const double interval = frameInterval();
+    if (t + eventsMs_ + expected - lastFrame_ > interval) {
+        frameTimer_->stop();
         canvas_->repaint();
     } else if (!frameTimer_->isActive()) {
+        // the run may end (or stall) before that yield comes
         frameTimer_->start(std::max(1, static_cast<int>(std::ceil(lastFrame_ + interval - t))));
     }
+}
+
+void QtFront::framePainted(uint64_t revision, double began) {
+    lastFrame_ = began;
+    ++frames_;
+    tally_.painted(now(), revision);
+}
+
+void QtFront::countFrames() { tally_.start(now(), frameInterval(), canvas_->shownRevision()); }
+
+FrameTally QtFront::frameTally() const {
+    FrameTally t = tally_;
+    t.finish(now());
+    return t;
 }
 
 double QtFront::frameInterval() const {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/frame_tally.h"
 #include "platform/countdown.h"
 
 class QAction;
@@ -63,12 +64,18 @@ public:
     // Repaints the canvas when its image changed since it was last shown.
     void syncCanvas();
     // The canvas's paints of a new image since the front was made (the GUI
-    // tests read it); the canvas window reports each.
+    // tests read it).
     uint64_t canvasFrames() const { return frames_; }
-    void framePainted() {
-        lastFrame_ = now();
-        ++frames_;
-    }
+    // The canvas window reports each paint of a new image, and when that
+    // paint began (ms on clockMs()).
+    void framePainted(uint64_t revision, double began);
+    // The front's clock, in ms.
+    double clockMs() const { return now(); }
+    // The frames a screen at the canvas screen's refresh rate shows from now
+    // on: countFrames() starts the count, frameTally() gives it up to now
+    // (the benchmark and the GUI tests read it).
+    void countFrames();
+    FrameTally frameTally() const;
 
     // The widget that shows a control (nullptr for timers and menu items).
     QWidget* widget(const Control& c) const;
@@ -96,8 +103,8 @@ private:
     void buildMenus();
     void buildTimers();
     void installHost();
-    // Shows the run's latest generation on the canvas, at most once a
-    // display frame: now if a frame is due, else when the next one is.
+    // In a run's yield: shows the generation just finished now, or leaves it
+    // for a later yield or the frame timer.
     void showGeneration();
     double frameInterval() const;
     void observeForm(Form& f, FormWindow* w);
@@ -132,8 +139,15 @@ private:
     std::unordered_map<const Timer*, TimerSlot> timers_;
     QElapsedTimer clock_; // the timers' clock
     QTimer* frameTimer_ = nullptr; // the next display frame, while a generation waits for it
-    double lastFrame_ = -1e300;    // when the canvas was last painted, on clock_
+    double lastFrame_ = -1e300;    // when the canvas's last paint began, on clock_
     uint64_t frames_ = 0;
+    FrameTally tally_;
+    // The run's pace as the yields see it, on clock_: when the last yield
+    // ended, the time the generation before the last took, and the events
+    // of the last yield.
+    double yieldEnd_ = -1e300;
+    double lastGen_ = 0;
+    double eventsMs_ = 0;
     double now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
     // Key events the front passes on to the focused widget itself, once the
     // form's handlers have run; the filter lets them through.

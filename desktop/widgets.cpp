@@ -194,6 +194,7 @@ QImage* CanvasWindow::storeImage(QPainter& painter) {
 }
 
 void CanvasWindow::paintEvent(QPaintEvent*) {
+    const double began = front_.clockMs();
     QPainter painter(this);
     const Surface* s = form_.surface();
     int w = s ? s->width() : 0, h = s ? s->height() : 0;
@@ -205,7 +206,7 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
         image_ = QImage();
         if (s->revision() != shown_) {
             shown_ = s->revision();
-            front_.framePainted();
+            front_.framePainted(shown_, began);
         }
     } else if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
         if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
@@ -217,7 +218,7 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
         }
         convertRows(*s, image_);
         shown_ = s->revision();
-        front_.framePainted();
+        front_.framePainted(shown_, began);
     }
     if (w > 0 && h > 0 && !image_.isNull()) painter.drawImage(0, 0, image_);
     // whatever lies outside the image (while a resize is on its way)

@@ -1,13 +1,13 @@
 #include "platform/workers.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "platform/cpu_allowance.h"
 
 namespace cx {
 
-int WorkerPool::machineThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(n == 0 ? 1 : n), 1, DefaultCap);
-}
+int WorkerPool::machineThreads() { return std::clamp(processCpuAllowance(), 1, DefaultCap); }
 
 WorkerPool::WorkerPool(int threads) : threads_(std::max(1, threads)) {}
 
@@ -22,7 +22,16 @@ void WorkerPool::setThreads(int threads) {
 
 void WorkerPool::start() {
     quit_ = false;
-    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    workers_.reserve(static_cast<size_t>(threads_ - 1));
+    try {
+        for (int i = 1; i < threads_; ++i) {
+            if (beforeMakingThread) beforeMakingThread(static_cast<int>(workers_.size()));
+            workers_.emplace_back([this] { work(); });
+        }
+    } catch (const std::system_error&) {
+        // no more threads (EAGAIN): the pool goes on with those it has
+        threads_ = 1 + static_cast<int>(workers_.size());
+    }
 }
 
 void WorkerPool::stop() {
@@ -68,6 +77,7 @@ void WorkerPool::work() {
 
 void WorkerPool::run(int tasks, const std::function<void(int)>& fn) {
     if (tasks <= 0) return;
+    if (threads_ > 1 && tasks > 1 && workers_.empty()) start();
     if (threads_ == 1 || tasks == 1) {
         std::exception_ptr first;
         for (int i = 0; i < tasks; ++i) {
@@ -80,7 +90,6 @@ void WorkerPool::run(int tasks, const std::function<void(int)>& fn) {
         if (first) std::rethrow_exception(first);
         return;
     }
-    if (workers_.empty()) start();
     std::unique_lock lock(m_);
     fn_ = &fn;
     tasks_ = tasks;

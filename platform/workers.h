@@ -9,6 +9,11 @@
 // calling thread takes tasks too, so a pool of one thread is the plain
 // loop. An exception thrown by a task is caught, the other tasks still run,
 // and the one of the lowest task number is thrown again by run.
+//
+// Where the system makes fewer threads than asked (a low limit of the
+// user's processes, ulimit -u), the pool works on those it could make, down
+// to the caller's thread alone: the tasks are the same whatever the number
+// of threads, so the work is done all the same.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -24,7 +29,9 @@ class WorkerPool {
 public:
     // The most threads a pool takes by default, whatever the machine has.
     static constexpr int DefaultCap = 8;
-    // The machine's cores, at least 1 and at most DefaultCap.
+    // The processors this process may use (its affinity mask and its
+    // cgroups' CPU quota, platform/cpu_allowance.h), at least 1 and at most
+    // DefaultCap.
     static int machineThreads();
 
     // threads: the threads that take tasks, the caller's included (at least 1).
@@ -33,12 +40,20 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // The threads asked for, or, once a run has found that the system makes
+    // fewer, the threads it made and the caller's.
     int threads() const { return threads_; }
     // Sets the number of threads; the workers of the old number are ended
-    // (never call it from inside a task).
+    // (never call it from inside a task). A number the system refused is
+    // tried again here.
     void setThreads(int threads);
 
     void run(int tasks, const std::function<void(int)>& fn);
+
+    // For the tests: called before each worker thread is made, with the
+    // number made so far; a std::system_error it throws stands for the
+    // system's refusal to make the thread.
+    std::function<void(int made)> beforeMakingThread;
 
 private:
     void start();

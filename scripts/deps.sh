@@ -5,8 +5,9 @@ PKGS="cmake ninja-build g++ pkg-config qt6-base-dev libfluidsynth-dev fluid-soun
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils
       desktop-file-utils appstream dpkg-dev file groff-base xdotool"
 # the type of settings files: the MIME database, and the desktop's queries
-# of it that the install test makes (xdg-mime, which asks mimetype)
-PKGS="$PKGS shared-mime-info xdg-utils libfile-mimeinfo-perl"
+# of it that the install test makes (xdg-mime, which asks mimetype, and
+# GLib's gio)
+PKGS="$PKGS shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -4,10 +4,12 @@
 # file it places: nothing missing and nothing else, the program runs from
 # there, the desktop entry and the AppStream metainfo pass their validators,
 # the icons have their sizes, the manual page is well formed and names the
-# guide's folder, and the settings files' type: once registered (as dpkg's
-# trigger registers it from the package), a desktop's queries under an XDG
-# environment of the test's own give .ilf files that type and Cerulox as
-# their program. A staging install keeps no record for uninstalling.
+# guide's folder, and the settings files' type: once registered (as the
+# dpkg triggers of the MIME database and of the desktop-file tools register
+# it from the package), a desktop's queries under an XDG environment of the
+# test's own give .ilf files that type and Cerulox as their program, both
+# xdg-mime's and GLib's (the file managers of GLib's desktops). A staging
+# install keeps no record for uninstalling.
 set -u
 build=$1
 work=$(mktemp -d /tmp/cerulox-install-XXXXXX)
@@ -115,6 +117,16 @@ grep -q '^[0-9]*:application/x-cerulox-settings:\*\.ilf:cs$' "$root/share/mime/g
     fail "the database takes *.ilf regardless of case: $(grep cerulox "$root/share/mime/globs2")"
 app=$(desktop_query default application/x-cerulox-settings)
 [ "$app" = "$id.desktop" ] || fail "xdg-mime: settings files open with '$app'"
+# GLib finds the programs of a type only in the applications folder's cache
+update-desktop-database "$root/share/applications" >"$work/udd" 2>&1 || fail "update-desktop-database: $(cat "$work/udd")"
+glib() {
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u DISPLAY -u WAYLAND_DISPLAY HOME="$xdg" GIO_USE_VFS=local \
+        XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" XDG_DATA_DIRS="$root/share" PATH="$root/bin:$PATH" gio "$@" 2>&1
+}
+type=$(glib info -a standard::content-type "$work/files/picture.ilf" | sed -n 's/^ *standard::content-type: //p')
+[ "$type" = application/x-cerulox-settings ] || fail "GLib: picture.ilf is of type '$type'"
+glib mime application/x-cerulox-settings >"$work/gio"
+grep -q "^Default application for .*: $id\.desktop\$" "$work/gio" || fail "GLib: settings files open with: $(cat "$work/gio")"
 
 # a staging install is no install into the machine: nothing to uninstall
 [ "$(ls "$build/installed" 2>/dev/null)" = "$records" ] || fail "the staging install left a record in $build/installed"
