@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/surface.h"
 #include "platform/table.h"
@@ -116,6 +117,10 @@ struct RunState : RunValues {
     };
     std::optional<Uniform> CanvasCleared, MemBmpHolds;
     ScanTimes scanTimes;
+    // The updated cells of each lattice column (by index) in the last split
+    // scan, as its blocks counted them: the next split cuts its blocks to
+    // even shares of that work. Nothing a scan leaves depends on it.
+    std::vector<int32_t> ColumnUpdated;
 };
 
 } // namespace cx

@@ -364,6 +364,43 @@ CheckRun runCheck(CellScan<true>& scan, const Keeper& keeper, const Block& b, co
     return c;
 }
 
+// Where the blocks of the columns `from` .. `end` - 1 end: each takes about
+// an even share of the work left (the lattice cells of its columns, and
+// SplitUpdatedWeight times the updated cells the last split scan counted
+// there, where it counted them for this lattice), shrinking towards the end
+// so that the threads run out of work close together; a block is `least`
+// columns wide at the least, BlockColumns at most.
+class BlockLayout {
+public:
+    BlockLayout(const std::vector<int32_t>& counted, int32_t columns, int32_t from, int32_t end, int32_t rows,
+                int threads, int32_t least, int32_t most)
+        : end_(end), threads_(threads), least_(least), most_(most), work_(static_cast<size_t>(columns) + 1, 0) {
+        const bool known = counted.size() == static_cast<size_t>(columns);
+        for (int32_t c = 0; c < columns; ++c) {
+            const int64_t updated = known ? std::clamp<int64_t>(counted[static_cast<size_t>(c)], 0, rows) : 0;
+            work_[static_cast<size_t>(c) + 1] = work_[static_cast<size_t>(c)] + rows + Program::SplitUpdatedWeight * updated;
+        }
+        const int64_t total = work(from, end);
+        largest_ = std::max<int64_t>(1, total / (threads * 4));
+        smallest_ = std::max<int64_t>(1, total / (threads * 16));
+    }
+    // The last column of the block that starts at `first`.
+    int32_t lastOf(int32_t first) const {
+        const int64_t share = std::clamp<int64_t>(work(first, end_) / (threads_ * 2), smallest_, largest_);
+        int32_t last = std::min(end_ - 1, first + least_ - 1);
+        while (last + 1 < end_ && last - first + 1 < most_ && work(first, last + 1) < share) ++last;
+        return last;
+    }
+
+private:
+    int64_t work(int32_t a, int32_t b) const { return work_[static_cast<size_t>(b)] - work_[static_cast<size_t>(a)]; }
+    int32_t end_;
+    int threads_;
+    int32_t least_, most_;
+    std::vector<int64_t> work_; // the work of columns 0 .. c - 1 at [c]
+    int64_t largest_ = 1, smallest_ = 1;
+};
+
 // The most a round of blocks keeps, in bytes: the blocks go out in rounds
 // that keep no more, so a large canvas takes little memory besides.
 constexpr size_t RoundBytes = size_t{8} << 20;
@@ -371,6 +408,8 @@ constexpr size_t RoundBytes = size_t{8} << 20;
 constexpr int32_t BlockColumns = 32;
 // The blocks of a round at most, a thread.
 constexpr int32_t RoundBlocksPerThread = 16;
+// The columns of a block at the least, where the work allows as many.
+constexpr int32_t LeastColumns = 4;
 
 } // namespace
 
@@ -406,8 +445,14 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
         // the end of the scan reads the sample of the last column
         if (next == columns) sampleColumn(s, (columns - 1) * step, rowLimit, step);
     }
+    // the work the last split scan found in each column lays out the blocks
+    // of this one; this scan counts its own
+    std::vector<int32_t>& counted = rs.ColumnUpdated;
+    const std::vector<int32_t> before = std::move(counted);
+    counted.assign(static_cast<size_t>(columns), 0);
     while (next < columns && rs.UpdatedCells == 0) {
         scanColumnsAsPlanned(s, next, next, rowLimit, step);
+        counted[static_cast<size_t>(next)] = rs.UpdatedCells;
         ++next;
     }
 
@@ -423,19 +468,17 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     // the blocks end before the last column, which is scanned in order: the
     // scan leaves the sample of its last cell as that cell's scan saw it
     const int32_t blocksEnd = columns - 1;
-    // Blocks shrink towards the end of the scan (a share of the columns
-    // left, between `least` and `per` columns), so that the threads run out
-    // of work close together; each block costs its check, one column or a
-    // few, so they do not shrink below a quarter of the largest.
+    // Each block costs its check, a column or a few, so no block is narrower
+    // than LeastColumns; where the blocks keep other planes, none is so
+    // narrow that the cells of one reach past the next.
     const int32_t per = std::clamp<int32_t>((blocksEnd - next) / (threads * 4), 1, BlockColumns);
-    const int32_t least = std::max<int32_t>(1, per / 4);
-    auto blockSize = [&](int32_t from) {
-        return std::clamp<int32_t>((blocksEnd - from) / (threads * 2), least, per);
-    };
+    const int32_t least =
+        std::min(per, keeper.keepsOthers() ? std::max(LeastColumns, reachColumns + 1) : LeastColumns);
+    const BlockLayout layout(before, columns, next, blocksEnd, rowLimit / step + 1, threads, least, BlockColumns);
     // the cells of a block reach past the next one: after a block scanned
     // again in order, the rest of the round is scanned in order too
     const bool farReach = reach >= static_cast<int64_t>(least) * step;
-    const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(per);
+    const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(BlockColumns);
     const int32_t perRound = static_cast<int32_t>(std::clamp<size_t>(
         RoundBytes / std::max<size_t>(blockBytes, 1), 1, static_cast<size_t>(threads) * RoundBlocksPerThread));
     std::vector<Saved>& saved = savedBlocks();
@@ -447,7 +490,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
         for (int32_t k = 0; k < perRound && next < blocksEnd; ++k) {
             Block b;
             b.first = next;
-            b.last = std::min(blocksEnd - 1, next + blockSize(next) - 1);
+            b.last = layout.lastOf(next);
             b.guard.lo = static_cast<int64_t>(b.first - 1) * step + reach;
             b.guard.hi = static_cast<int64_t>(b.last + 1) * step - reach;
             b.historyGuard = s.plan.splitHistoryOwn ? BlockGuard{INT64_MIN, INT64_MAX} : b.guard;
@@ -465,7 +508,9 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
                 b.kept = true;
                 OwnScan own(s, primed, rowLimit, b);
                 for (int32_t c = b.first; c <= b.last; ++c) {
+                    const int32_t updatedBefore = own.values.UpdatedCells;
                     scanColumnsAsPlanned(own.scan, c, c, rowLimit, step);
+                    counted[static_cast<size_t>(c)] = own.values.UpdatedCells - updatedBefore;
                     if (b.firstUpdated < 0 && own.values.UpdatedCells != primed.UpdatedCells) {
                         b.firstUpdated = c;
                         b.atFirst = own.values;
