@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/cell.h"
@@ -500,7 +502,60 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
         const RunValues primed = rs;
         const int tasks = static_cast<int>(blocks.size());
 
-        // every block from the values the part before left
+        // A block's check on the pool: from the values the blocks before it
+        // leave where they pass theirs (enter), its check columns scanned
+        // again on a scan of its own.
+        auto checkOnPool = [&](int k) {
+            Block& b = blocks[static_cast<size_t>(k)];
+            if (!b.enterKnown || !b.kept || (byTable && !b.error && b.firstUpdated < 0)) return;
+            const CheckRange r = checkRange(b, byTable);
+            if (r.whole) return; // scanned whole in the join
+            try {
+                OwnScan own(s, b.enter, rowLimit, b);
+                const CheckRun c =
+                    runCheck(own.scan, keeper, b, saved[static_cast<size_t>(k)], r, reachColumns, rowLimit, step);
+                b.checkConflict = c.conflict;
+                b.checkError = c.error;
+                b.planesDiffer = c.planesDiffer;
+                b.got = own.values;
+                b.checked = true;
+            } catch (...) {
+                // no memory for a scan of its own: checked in the join
+            }
+        };
+        // The values each block is entered with, where the blocks before it
+        // give them: a block with no updated cell passes them on unchanged
+        // where the sparse test goes by table; after a block that raised, or
+        // with no updated cell otherwise, they are known only in the join.
+        // They are known once the blocks before have ended, so a thread that
+        // ends a block takes the checks that have become possible, while
+        // later blocks still run (a check writes only the cells of its own
+        // block that no other block's cells reach, and reads no cell another
+        // block can change); the checks left when the blocks are done are
+        // shared on the pool after them.
+        std::mutex chainLock;
+        std::vector<char> ended(blocks.size(), 0);
+        size_t endedPrefix = 0, nextCheck = 0;
+        RunValues enter = primed;
+        bool chainOpen = true;
+        // With chainLock held: the block ended; the blocks before it that
+        // have all ended give their values to the next.
+        size_t endedCount = 0;
+        auto blockEnded = [&](int k) {
+            ended[static_cast<size_t>(k)] = 1;
+            ++endedCount;
+            for (; endedPrefix < blocks.size() && ended[endedPrefix]; ++endedPrefix) {
+                Block& b = blocks[endedPrefix];
+                if (!chainOpen) continue;
+                b.enterKnown = true;
+                b.enter = enter;
+                if (b.error || (b.firstUpdated < 0 && !byTable)) chainOpen = false;
+                else if (b.firstUpdated >= 0) enter = passedOn(b.end, primed, enter);
+            }
+        };
+
+        // every block from the values the part before left, then the checks
+        // that have become possible
         pool.run(tasks, [&](int k) {
             Block& b = blocks[static_cast<size_t>(k)];
             try {
@@ -520,40 +575,24 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
             } catch (...) {
                 b.error = std::current_exception(); // a BlockConflict among them
             }
-        });
-
-        // the values each block is entered with, where the blocks before it
-        // give them: a block with no updated cell passes them on unchanged
-        // where the sparse test goes by table; after a block that raised, or
-        // with no updated cell otherwise, they are known only in the join
-        {
-            RunValues enter = primed;
-            for (Block& b : blocks) {
-                b.enterKnown = true;
-                b.enter = enter;
-                if (b.error || (b.firstUpdated < 0 && !byTable)) break;
-                if (b.firstUpdated >= 0) enter = passedOn(b.end, primed, enter);
-            }
-        }
-        // the checks, each on the columns of its block alone
-        pool.run(tasks, [&](int k) {
-            Block& b = blocks[static_cast<size_t>(k)];
-            if (!b.enterKnown || !b.kept || (byTable && !b.error && b.firstUpdated < 0)) return;
-            const CheckRange r = checkRange(b, byTable);
-            if (r.whole) return; // scanned whole in the join
-            try {
-                OwnScan own(s, b.enter, rowLimit, b);
-                const CheckRun c =
-                    runCheck(own.scan, keeper, b, saved[static_cast<size_t>(k)], r, reachColumns, rowLimit, step);
-                b.checkConflict = c.conflict;
-                b.checkError = c.error;
-                b.planesDiffer = c.planesDiffer;
-                b.got = own.values;
-                b.checked = true;
-            } catch (...) {
-                // no memory for a scan of its own: checked in the join
+            for (;;) {
+                size_t check;
+                {
+                    std::lock_guard hold(chainLock);
+                    if (k >= 0) blockEnded(std::exchange(k, -1));
+                    // once every block has ended, the checks left are shared
+                    // out after the blocks
+                    if (nextCheck >= endedPrefix || endedCount == blocks.size()) return;
+                    check = nextCheck++;
+                }
+                checkOnPool(static_cast<int>(check));
             }
         });
+        // the checks no thread took while the blocks ran
+        const size_t firstLeft = nextCheck;
+        if (firstLeft < blocks.size())
+            pool.run(static_cast<int>(blocks.size() - firstLeft),
+                     [&](int k) { checkOnPool(static_cast<int>(firstLeft) + k); });
 
         // The join, in scan order; `values` are the sequential scan's. A
         // block that raised, that made a write it could not make alone, or
