@@ -321,6 +321,10 @@ Figures runOnce(const Options& o, const std::string& folder) {
         auto scanOnce = [&](bool split) {
             RunState t;
             static_cast<RunValues&>(t) = rs;
+            // the plan of the run's own scan: its measured times choose
+            // whether the scan on the threads splits
+            t.scanTimes = rs.scanTimes;
+            t.ColumnUpdated = rs.ColumnUpdated;
             t.MemBmp = std::make_unique<Surface>(rs.MemBmp->width(), rs.MemBmp->height());
             t.MemBmpFilled = t.MemBmp->backColor(); // a new bitmap is its background colour, as after a clear
             const ScanForms off = q.FormsOff;

@@ -150,17 +150,22 @@ bool sameSize(const Surface& a, const Surface& b) { return a.width() == b.width(
 
 // While the memory bitmap has the canvas size, the block copies are done
 // without copying: the cleared canvas copied into it is its background
-// colour everywhere, and the copy back is a swap of the two buffers (the
-// memory bitmap then holds the cleared canvas, which the next head of a
-// generation fills again). A canvas resized during the run takes the copies.
-// The clear and the fill of a large canvas are shared with the worker pool.
+// colour everywhere, and the copy back is a swap of the two buffers. The
+// memory bitmap then holds the canvas buffer this head cleared; where
+// nothing drew on it since (its revision tells), the next head finds it all
+// that colour and does not fill it again. A canvas resized during the run
+// takes the copies. The clear and the fill of a large canvas are shared
+// with the worker pool.
 void ClearIntoMemory(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
     Surface& mem = *rs.MemBmp;
+    const std::optional<RunState::Uniform> holds = std::exchange(rs.MemBmpHolds, std::nullopt);
     canvas.cls(&p.workers);
+    const int32_t back = canvas.backColor();
+    rs.CanvasCleared = RunState::Uniform{canvas.revision(), back};
     if (sameSize(mem, canvas)) {
-        mem.fill(canvas.backColor(), &p.workers);
-        rs.MemBmpFilled = canvas.backColor();
+        if (!holds || holds->colour != back || holds->revision != mem.revision()) mem.fill(back, &p.workers);
+        rs.MemBmpFilled = back;
     } else {
         mem.copyFrom(canvas);
         rs.MemBmpFilled.reset();
@@ -171,9 +176,13 @@ void MemoryToCanvas(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
     Surface& mem = *rs.MemBmp;
     rs.MemBmpFilled.reset();
+    const std::optional<RunState::Uniform> cleared = std::exchange(rs.CanvasCleared, std::nullopt);
+    rs.MemBmpHolds.reset();
     if (sameSize(mem, canvas)) {
+        const bool untouched = cleared && cleared->revision == canvas.revision();
         canvas.pixels().swap(mem.pixels());
         canvas.touch();
+        if (untouched) rs.MemBmpHolds = RunState::Uniform{mem.revision(), cleared->colour};
     } else {
         canvas.copyFrom(mem);
     }

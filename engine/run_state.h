@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/surface.h"
 #include "platform/table.h"
@@ -105,7 +106,21 @@ struct RunState : RunValues {
     // with, until the scan after it draws (none: not known). The split scan
     // puts a pixel back to it instead of keeping it.
     std::optional<int32_t> MemBmpFilled;
+    // A bitmap known to be all one colour: its revision (Surface::revision)
+    // when it was, and the colour. `CanvasCleared` is the canvas, cleared by
+    // the head of the generation; `MemBmpHolds` the memory bitmap, which
+    // takes that canvas's buffer in the swap at the end of the generation
+    // where nothing drew on it since, so that the next head need not fill it.
+    struct Uniform {
+        uint64_t revision = 0;
+        int32_t colour = 0;
+    };
+    std::optional<Uniform> CanvasCleared, MemBmpHolds;
     ScanTimes scanTimes;
+    // The updated cells of each lattice column (by index) in the last split
+    // scan, as its blocks counted them: the next split cuts its blocks to
+    // even shares of that work. Nothing a scan leaves depends on it.
+    std::vector<int32_t> ColumnUpdated;
 };
 
 } // namespace cx

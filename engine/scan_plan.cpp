@@ -314,9 +314,18 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
                            rs.SemiLoadOn == 0 && rs.chkNoDraw == 0 && !rs.MidiOn && F[231] == 0 && !freakMoves &&
                            p.workers.threads() > 1 && latticeCells > 0;
         pl.splitProbe = pl.splitPossible && splitProbes(p, rs, latticeCells);
-        pl.split = c.take(ScanForm::Split, pl.splitPossible && splitPays(p, rs, latticeCells),
-                          "the checked scan, the per-cell tail, the MIDI counters, a kept RuleCounter, "
-                          "FreakSpread's move, one thread, or too little work for the threads");
+        // why not: the first condition that fails
+        const char* whyNot = !pl.unchecked                      ? "the checked scan"
+                             : pl.sampling == Sampling::Gather  ? "the sample gathered at each cell"
+                             : rs.SemiLoadOn != 0               ? "the per-cell tail"
+                             : rs.chkNoDraw != 0                ? "the drawing mask"
+                             : rs.MidiOn                        ? "the MIDI counters"
+                             : F[231] != 0                      ? "a kept RuleCounter"
+                             : freakMoves                       ? "FreakSpread's move"
+                             : p.workers.threads() <= 1         ? "one thread"
+                             : latticeCells <= 0                ? "no lattice cell"
+                                                                : "too little work for the threads";
+        pl.split = c.take(ScanForm::Split, pl.splitPossible && splitPays(p, rs, latticeCells), whyNot);
         pl.splitKeepsHistory = pl.split && rs.FreakCount > 0;
         // (where a slot reads around the centres, the slots take all 27 cells
         // around the cell, CellPrev's and CellPrev2's among them)

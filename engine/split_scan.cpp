@@ -2,10 +2,13 @@
 #include "engine/split_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/cell.h"
@@ -244,6 +247,73 @@ struct OwnScan {
     }
 };
 
+// Whether a passive cell's step writes anything (PassiveCellStep): a
+// skip value, or either of the fast flags.
+bool passiveStepWrites(const CellScan<true>& s) {
+    return s.p.Fine[393] != 0 || s.rs.chkFast1 == 1 || s.rs.chkFast2 == 1;
+}
+
+// The columns before the generation's first updated cell, on the pool.
+// With the sparse test by table a passive cell reads no run value and
+// writes none, nor a pixel, nor any byte but its own CellNext one, and
+// nothing before the first updated cell writes CellNow: whether a column
+// holds a cell that passes the test follows from its sample alone, so the
+// columns are tested side by side, each thread taking the next stretch of
+// columns in scan order and stopping at the first column that holds one.
+// Only then, where a passive step writes, do the columns before the first
+// such column take their passive steps, so that no column after it is
+// stepped before the scan in order reaches it. Returns the index of that
+// column (`columns` where there is none); every column before it is
+// scanned. A scan of its own that cannot be made leaves every column to
+// the scan in order (0): nothing has been written by then.
+int32_t scanPassiveLead(CellScan<true>& s, int32_t columns, int32_t rowLimit, int32_t step, WorkerPool& pool) {
+    const int threads = pool.threads();
+    // stretches small enough that the threads finish close together, and
+    // that little is tested past the first updated column
+    const int32_t stretch = std::max<int32_t>(1, columns / (threads * 16));
+    std::atomic<int32_t> nextColumn{0}, firstHit{columns};
+    static const Block noBlock;
+    try {
+        pool.run(threads, [&](int) {
+            OwnScan own(s, s.rs, rowLimit, noBlock);
+            const ColumnSample& c = own.scan.column;
+            const uint8_t* key = s.sparseKey == 0 ? c.ones.data() : s.sparseKey == 1 ? c.orv.data() : c.sum.data();
+            for (;;) {
+                const int32_t lo = nextColumn.fetch_add(stretch, std::memory_order_relaxed);
+                const int32_t hi = std::min(columns, lo + stretch);
+                for (int32_t i = lo; i < hi; ++i) {
+                    if (i >= firstHit.load(std::memory_order_relaxed)) return;
+                    sampleColumn(own.scan, i * step, rowLimit, step);
+                    for (int32_t y = 0; y <= rowLimit; y += step) {
+                        if (!s.sparsePass[key[y]]) continue;
+                        int32_t seen = firstHit.load(std::memory_order_relaxed);
+                        while (i < seen && !firstHit.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                        }
+                        return; // the columns after it are past the first hit
+                    }
+                }
+                if (hi >= columns) return;
+            }
+        });
+    } catch (...) {
+        return 0;
+    }
+    const int32_t lead = firstHit.load();
+    if (lead > 0 && passiveStepWrites(s)) {
+        // each cell of these columns is passive: its step alone, on the
+        // pool (the step reads the planes and the run's flags and writes
+        // its own CellNext byte)
+        const int tasks = static_cast<int>(std::min<int32_t>(lead, threads));
+        pool.run(tasks, [&](int k) {
+            const int32_t c0 = static_cast<int32_t>(static_cast<int64_t>(lead) * k / tasks);
+            const int32_t c1 = static_cast<int32_t>(static_cast<int64_t>(lead) * (k + 1) / tasks);
+            for (int32_t i = c0; i < c1; ++i)
+                for (int32_t y = 0; y <= rowLimit; y += step) PassiveCellStep(s, i * step, y);
+        });
+    }
+    return lead;
+}
+
 // The columns a block's check scans again, first and last: with the sparse
 // test by table a passive cell reads no run value and writes none, so only
 // the column of the first updated cell; otherwise every column up to it.
@@ -296,6 +366,43 @@ CheckRun runCheck(CellScan<true>& scan, const Keeper& keeper, const Block& b, co
     return c;
 }
 
+// Where the blocks of the columns `from` .. `end` - 1 end: each takes about
+// an even share of the work left (the lattice cells of its columns, and
+// SplitUpdatedWeight times the updated cells the last split scan counted
+// there, where it counted them for this lattice), shrinking towards the end
+// so that the threads run out of work close together; a block is `least`
+// columns wide at the least, BlockColumns at most.
+class BlockLayout {
+public:
+    BlockLayout(const std::vector<int32_t>& counted, int32_t columns, int32_t from, int32_t end, int32_t rows,
+                int threads, int32_t least, int32_t most)
+        : end_(end), threads_(threads), least_(least), most_(most), work_(static_cast<size_t>(columns) + 1, 0) {
+        const bool known = counted.size() == static_cast<size_t>(columns);
+        for (int32_t c = 0; c < columns; ++c) {
+            const int64_t updated = known ? std::clamp<int64_t>(counted[static_cast<size_t>(c)], 0, rows) : 0;
+            work_[static_cast<size_t>(c) + 1] = work_[static_cast<size_t>(c)] + rows + Program::SplitUpdatedWeight * updated;
+        }
+        const int64_t total = work(from, end);
+        largest_ = std::max<int64_t>(1, total / (threads * 4));
+        smallest_ = std::max<int64_t>(1, total / (threads * 16));
+    }
+    // The last column of the block that starts at `first`.
+    int32_t lastOf(int32_t first) const {
+        const int64_t share = std::clamp<int64_t>(work(first, end_) / (threads_ * 2), smallest_, largest_);
+        int32_t last = std::min(end_ - 1, first + least_ - 1);
+        while (last + 1 < end_ && last - first + 1 < most_ && work(first, last + 1) < share) ++last;
+        return last;
+    }
+
+private:
+    int64_t work(int32_t a, int32_t b) const { return work_[static_cast<size_t>(b)] - work_[static_cast<size_t>(a)]; }
+    int32_t end_;
+    int threads_;
+    int32_t least_, most_;
+    std::vector<int64_t> work_; // the work of columns 0 .. c - 1 at [c]
+    int64_t largest_ = 1, smallest_ = 1;
+};
+
 // The most a round of blocks keeps, in bytes: the blocks go out in rounds
 // that keep no more, so a large canvas takes little memory besides.
 constexpr size_t RoundBytes = size_t{8} << 20;
@@ -303,6 +410,8 @@ constexpr size_t RoundBytes = size_t{8} << 20;
 constexpr int32_t BlockColumns = 32;
 // The blocks of a round at most, a thread.
 constexpr int32_t RoundBlocksPerThread = 16;
+// The columns of a block at the least, where the work allows as many.
+constexpr int32_t LeastColumns = 4;
 
 } // namespace
 
@@ -329,11 +438,23 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     s.column.resize(rowLimit);
     const int32_t columns = colLimit / step + 1;
 
-    // in order up to the column of the first updated cell (which primes the
-    // lean form)
+    // the columns before the first updated cell's on the pool where its
+    // passive cells are independent, then in order up to the column of the
+    // first updated cell (which primes the lean form)
     int32_t next = 0;
+    if (s.plan.sparseByTable && pool.threads() > 1) {
+        next = scanPassiveLead(s, columns, rowLimit, step, pool);
+        // the end of the scan reads the sample of the last column
+        if (next == columns) sampleColumn(s, (columns - 1) * step, rowLimit, step);
+    }
+    // the work the last split scan found in each column lays out the blocks
+    // of this one; this scan counts its own
+    std::vector<int32_t>& counted = rs.ColumnUpdated;
+    const std::vector<int32_t> before = std::move(counted);
+    counted.assign(static_cast<size_t>(columns), 0);
     while (next < columns && rs.UpdatedCells == 0) {
         scanColumnsAsPlanned(s, next, next, rowLimit, step);
+        counted[static_cast<size_t>(next)] = rs.UpdatedCells;
         ++next;
     }
 
@@ -349,11 +470,17 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     // the blocks end before the last column, which is scanned in order: the
     // scan leaves the sample of its last cell as that cell's scan saw it
     const int32_t blocksEnd = columns - 1;
+    // Each block costs its check, a column or a few, so no block is narrower
+    // than LeastColumns; where the blocks keep other planes, none is so
+    // narrow that the cells of one reach past the next.
     const int32_t per = std::clamp<int32_t>((blocksEnd - next) / (threads * 4), 1, BlockColumns);
+    const int32_t least =
+        std::min(per, keeper.keepsOthers() ? std::max(LeastColumns, reachColumns + 1) : LeastColumns);
+    const BlockLayout layout(before, columns, next, blocksEnd, rowLimit / step + 1, threads, least, BlockColumns);
     // the cells of a block reach past the next one: after a block scanned
     // again in order, the rest of the round is scanned in order too
-    const bool farReach = reach >= static_cast<int64_t>(per) * step;
-    const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(per);
+    const bool farReach = reach >= static_cast<int64_t>(least) * step;
+    const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(BlockColumns);
     const int32_t perRound = static_cast<int32_t>(std::clamp<size_t>(
         RoundBytes / std::max<size_t>(blockBytes, 1), 1, static_cast<size_t>(threads) * RoundBlocksPerThread));
     std::vector<Saved>& saved = savedBlocks();
@@ -365,7 +492,7 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
         for (int32_t k = 0; k < perRound && next < blocksEnd; ++k) {
             Block b;
             b.first = next;
-            b.last = std::min(blocksEnd - 1, next + per - 1);
+            b.last = layout.lastOf(next);
             b.guard.lo = static_cast<int64_t>(b.first - 1) * step + reach;
             b.guard.hi = static_cast<int64_t>(b.last + 1) * step - reach;
             b.historyGuard = s.plan.splitHistoryOwn ? BlockGuard{INT64_MIN, INT64_MAX} : b.guard;
@@ -375,41 +502,10 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
         const RunValues primed = rs;
         const int tasks = static_cast<int>(blocks.size());
 
-        // every block from the values the part before left
-        pool.run(tasks, [&](int k) {
-            Block& b = blocks[static_cast<size_t>(k)];
-            try {
-                keeper.keep(b, saved[static_cast<size_t>(k)]);
-                b.kept = true;
-                OwnScan own(s, primed, rowLimit, b);
-                for (int32_t c = b.first; c <= b.last; ++c) {
-                    scanColumnsAsPlanned(own.scan, c, c, rowLimit, step);
-                    if (b.firstUpdated < 0 && own.values.UpdatedCells != primed.UpdatedCells) {
-                        b.firstUpdated = c;
-                        b.atFirst = own.values;
-                    }
-                }
-                b.end = own.values;
-            } catch (...) {
-                b.error = std::current_exception(); // a BlockConflict among them
-            }
-        });
-
-        // the values each block is entered with, where the blocks before it
-        // give them: a block with no updated cell passes them on unchanged
-        // where the sparse test goes by table; after a block that raised, or
-        // with no updated cell otherwise, they are known only in the join
-        {
-            RunValues enter = primed;
-            for (Block& b : blocks) {
-                b.enterKnown = true;
-                b.enter = enter;
-                if (b.error || (b.firstUpdated < 0 && !byTable)) break;
-                if (b.firstUpdated >= 0) enter = passedOn(b.end, primed, enter);
-            }
-        }
-        // the checks, each on the columns of its block alone
-        pool.run(tasks, [&](int k) {
+        // A block's check on the pool: from the values the blocks before it
+        // leave where they pass theirs (enter), its check columns scanned
+        // again on a scan of its own.
+        auto checkOnPool = [&](int k) {
             Block& b = blocks[static_cast<size_t>(k)];
             if (!b.enterKnown || !b.kept || (byTable && !b.error && b.firstUpdated < 0)) return;
             const CheckRange r = checkRange(b, byTable);
@@ -426,7 +522,77 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
             } catch (...) {
                 // no memory for a scan of its own: checked in the join
             }
+        };
+        // The values each block is entered with, where the blocks before it
+        // give them: a block with no updated cell passes them on unchanged
+        // where the sparse test goes by table; after a block that raised, or
+        // with no updated cell otherwise, they are known only in the join.
+        // They are known once the blocks before have ended, so a thread that
+        // ends a block takes the checks that have become possible, while
+        // later blocks still run (a check writes only the cells of its own
+        // block that no other block's cells reach, and reads no cell another
+        // block can change); the checks left when the blocks are done are
+        // shared on the pool after them.
+        std::mutex chainLock;
+        std::vector<char> ended(blocks.size(), 0);
+        size_t endedPrefix = 0, nextCheck = 0;
+        RunValues enter = primed;
+        bool chainOpen = true;
+        // With chainLock held: the block ended; the blocks before it that
+        // have all ended give their values to the next.
+        size_t endedCount = 0;
+        auto blockEnded = [&](int k) {
+            ended[static_cast<size_t>(k)] = 1;
+            ++endedCount;
+            for (; endedPrefix < blocks.size() && ended[endedPrefix]; ++endedPrefix) {
+                Block& b = blocks[endedPrefix];
+                if (!chainOpen) continue;
+                b.enterKnown = true;
+                b.enter = enter;
+                if (b.error || (b.firstUpdated < 0 && !byTable)) chainOpen = false;
+                else if (b.firstUpdated >= 0) enter = passedOn(b.end, primed, enter);
+            }
+        };
+
+        // every block from the values the part before left, then the checks
+        // that have become possible
+        pool.run(tasks, [&](int k) {
+            Block& b = blocks[static_cast<size_t>(k)];
+            try {
+                keeper.keep(b, saved[static_cast<size_t>(k)]);
+                b.kept = true;
+                OwnScan own(s, primed, rowLimit, b);
+                for (int32_t c = b.first; c <= b.last; ++c) {
+                    const int32_t updatedBefore = own.values.UpdatedCells;
+                    scanColumnsAsPlanned(own.scan, c, c, rowLimit, step);
+                    counted[static_cast<size_t>(c)] = own.values.UpdatedCells - updatedBefore;
+                    if (b.firstUpdated < 0 && own.values.UpdatedCells != primed.UpdatedCells) {
+                        b.firstUpdated = c;
+                        b.atFirst = own.values;
+                    }
+                }
+                b.end = own.values;
+            } catch (...) {
+                b.error = std::current_exception(); // a BlockConflict among them
+            }
+            for (;;) {
+                size_t check;
+                {
+                    std::lock_guard hold(chainLock);
+                    if (k >= 0) blockEnded(std::exchange(k, -1));
+                    // once every block has ended, the checks left are shared
+                    // out after the blocks
+                    if (nextCheck >= endedPrefix || endedCount == blocks.size()) return;
+                    check = nextCheck++;
+                }
+                checkOnPool(static_cast<int>(check));
+            }
         });
+        // the checks no thread took while the blocks ran
+        const size_t firstLeft = nextCheck;
+        if (firstLeft < blocks.size())
+            pool.run(static_cast<int>(blocks.size() - firstLeft),
+                     [&](int k) { checkOnPool(static_cast<int>(firstLeft) + k); });
 
         // The join, in scan order; `values` are the sequential scan's. A
         // block that raised, that made a write it could not make alone, or

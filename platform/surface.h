@@ -44,9 +44,11 @@ public:
     // The whole image becomes the given colour. With a pool of more than one
     // thread, an image of at least SplitFillPixels is filled in strips side
     // by side; smaller ones are filled on the calling thread, where waking
-    // the pool would cost more than it saves.
+    // the pool would cost more than it saves (a fill of 4 MB takes some
+    // hundreds of microseconds on one core, a wake some tens). A 1920x1080
+    // canvas is split.
     void fill(int32_t colour, WorkerPool* pool = nullptr);
-    static constexpr size_t SplitFillPixels = size_t{1} << 22;
+    static constexpr size_t SplitFillPixels = size_t{1} << 20;
     // A dot of the pen width.
     void pset(double x, double y, int32_t colour);
     void line(double x1, double y1, double x2, double y2, int32_t colour);

@@ -9,13 +9,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "canvas/canvas.h"
+#include "engine/engine.h"
 #include "engine/plane_shift.h"
+#include "engine/run_state.h"
 #include "platform/surface.h"
 #include "platform/workers.h"
 #include "tests/unit/scan_compare.h"
@@ -25,6 +31,8 @@ using namespace cx;
 namespace {
 
 constexpr int ThreadCounts[] = {1, 2, 3, 8};
+
+bool sameSizeAs(const Surface& a, const Surface& b) { return a.width() == b.width() && a.height() == b.height(); }
 
 // ---- the plane shift --------------------------------------------------------------
 
@@ -172,10 +180,10 @@ TEST(SurfaceFillPool, EveryPixelTakesTheColourAtEveryThreadCount) {
     struct Size {
         int w, h;
     };
-    // either side of SplitFillPixels (2048 x 2048), and pixel counts that are
+    // either side of SplitFillPixels (1024 x 1024), and pixel counts that are
     // no multiple of a 64-byte block or of the threads
-    const Size sizes[] = {{2049, 2047}, {2048, 2048}, {4097, 1025}, {1, 1}, {0, 0}, {17, 3}};
-    static_assert(size_t{2048} * 2048 == Surface::SplitFillPixels);
+    const Size sizes[] = {{1025, 1023}, {1024, 1024}, {2049, 2047}, {4097, 1025}, {1, 1}, {0, 0}, {17, 3}};
+    static_assert(size_t{1024} * 1024 == Surface::SplitFillPixels);
     for (const Size& sz : sizes)
         for (int threads : ThreadCounts) {
             SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + ", " + std::to_string(threads) + " threads");
@@ -191,6 +199,72 @@ TEST(SurfaceFillPool, EveryPixelTakesTheColourAtEveryThreadCount) {
             EXPECT_EQ(std::count(s.pixels().begin(), s.pixels().end(), 0x00123456),
                       static_cast<long>(s.pixels().size()));
         }
+}
+
+// ---- the head's fill after the swap ---------------------------------------------------
+
+// The head of a generation leaves the memory bitmap all the canvas's
+// background colour, and says so (MemBmpFilled), whether it filled it or
+// found it so: after the swap the bitmap holds the canvas buffer the head
+// before cleared, and only what drew on either since makes a fill needed.
+TEST(HeadFill, TheBitmapIsTheBackgroundColourAfterEveryHead) {
+    struct Between {
+        const char* name;
+        // between the head and the swap (the generation), and between the
+        // swap and the next head (the yield)
+        std::function<void(Surface& canvas, Surface& mem)> inGeneration, inYield;
+    };
+    const auto nothing = [](Surface&, Surface&) {};
+    const Between cases[] = {
+        {"nothing", nothing, nothing},
+        {"the scan's pixels", [](Surface&, Surface& mem) { mem.setPixel(3, 4, 0x111111); }, nothing},
+        {"a shape drawn on the canvas in the generation",
+         [](Surface& canvas, Surface&) {
+             canvas.setPixel(5, 6, 0x222222);
+             canvas.touch();
+         },
+         nothing},
+        {"a shape drawn on the bitmap in the yield", nothing,
+         [](Surface&, Surface& mem) {
+             mem.setPixel(7, 8, 0x333333);
+             mem.touch();
+         }},
+        {"a shape drawn on the canvas in the yield", nothing,
+         [](Surface& canvas, Surface&) {
+             canvas.setPixel(9, 1, 0x444444);
+             canvas.touch();
+         }},
+        {"the background colour changed in the yield", nothing,
+         [](Surface& canvas, Surface&) { canvas.setBackColor(0x00ABCDEF); }},
+        {"the canvas resized in the yield", nothing, [](Surface& canvas, Surface&) { canvas.resize(40, 20); }},
+    };
+    for (const Between& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver d(DriverOptions{"", 1, 48, 32});
+        d.run("load\n");
+        Program& p = d.program();
+        Surface& canvas = *canvasForm(p).surface();
+        RunState rs;
+        rs.MemBmp = std::make_unique<Surface>(canvas.width(), canvas.height(), canvas.backColor());
+        for (int gen = 0; gen < 4; ++gen) {
+            ClearIntoMemory(p, rs);
+            Surface& mem = *rs.MemBmp;
+            const int32_t back = canvas.backColor();
+            if (sameSizeAs(mem, canvas)) {
+                ASSERT_EQ(rs.MemBmpFilled, std::optional<int32_t>(back)) << "generation " << gen;
+                EXPECT_EQ(std::count(mem.pixels().begin(), mem.pixels().end(), back),
+                          static_cast<long>(mem.pixels().size()))
+                    << "generation " << gen;
+            } else {
+                EXPECT_FALSE(rs.MemBmpFilled.has_value());
+            }
+            // a generation's scan draws into the bitmap
+            mem.setPixel(gen, gen, 0x00FF00FF);
+            c.inGeneration(canvas, mem);
+            MemoryToCanvas(p, rs);
+            c.inYield(canvas, *rs.MemBmp);
+        }
+    }
 }
 
 // ---- whole runs -----------------------------------------------------------------------
