@@ -404,8 +404,10 @@ private:
 };
 
 // The most a round of blocks keeps, in bytes: the blocks go out in rounds
-// that keep no more, so a large canvas takes little memory besides.
-constexpr size_t RoundBytes = size_t{8} << 20;
+// that keep no more, so a large canvas takes little memory besides (a
+// 3840x2160 canvas whose blocks keep every plane they may write, and their
+// pixels, keeps 17 MB: one round).
+constexpr size_t RoundBytes = size_t{32} << 20;
 // The columns of a block at most.
 constexpr int32_t BlockColumns = 32;
 // The blocks of a round at most, a thread.
@@ -480,16 +482,19 @@ void ScanSplit(CellScan<true>& s, int32_t colLimit, int32_t rowLimit, int32_t st
     // the cells of a block reach past the next one: after a block scanned
     // again in order, the rest of the round is scanned in order too
     const bool farReach = reach >= static_cast<int64_t>(least) * step;
-    const size_t blockBytes = keeper.columnBytes() * static_cast<size_t>(BlockColumns);
-    const int32_t perRound = static_cast<int32_t>(std::clamp<size_t>(
-        RoundBytes / std::max<size_t>(blockBytes, 1), 1, static_cast<size_t>(threads) * RoundBlocksPerThread));
+    // a round's blocks keep at most RoundBytes: so many columns
+    const int64_t roundColumns =
+        std::max<int64_t>(BlockColumns, static_cast<int64_t>(RoundBytes / std::max<size_t>(keeper.columnBytes(), 1)));
+    const int32_t perRound = threads * RoundBlocksPerThread;
     std::vector<Saved>& saved = savedBlocks();
     if (saved.size() < static_cast<size_t>(perRound)) saved.resize(static_cast<size_t>(perRound));
     std::vector<Block> blocks;
     while (next < blocksEnd) {
-        // a round: blocks of `per` columns from `next` on
+        // a round: blocks from `next` on, as the layout cuts them
         blocks.clear();
+        const int32_t roundFirst = next;
         for (int32_t k = 0; k < perRound && next < blocksEnd; ++k) {
+            if (k > 0 && static_cast<int64_t>(layout.lastOf(next)) - roundFirst + 1 > roundColumns) break;
             Block b;
             b.first = next;
             b.last = layout.lastOf(next);
