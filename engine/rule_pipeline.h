@@ -9,6 +9,7 @@
 // so that the error a run ends with does not depend on the compiler.
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/cell_scan.h"
@@ -69,6 +70,29 @@ inline int32_t cmpTerms(const int32_t* F, int first, const PipeCell& c, int32_t 
 // The weight row lookup of the neighbour iteration and the wild step.
 inline int32_t weightAt(const Program& p, const RulesFrame& fr, int32_t s) {
     return p.WeightTab[fr.weightCount.mod(wrapAbs(s))];
+}
+
+// The hits among `count` neighbours (onByte(i) the byte of the i-th) of a
+// cell whose test values are unsigned (hits::unsignedSums), counted without
+// a branch (hits fall on the neighbours at random); a remainder here is
+// never negative, so a negative target never hits.
+template <class OnByte>
+[[gnu::always_inline]] inline int unsignedHits(OnByte onByte, int count, const int32_t* valueRem, uint32_t mask,
+                                               uint32_t x, uint32_t offset, uint32_t target, const ConstDiv& d) {
+    return hits::count(count, [&](int i) {
+        const uint32_t b = onByte(i);
+        return hits::unsignedRemainder(b, mask, x, static_cast<uint32_t>(valueRem[b]), offset, d) == target;
+    });
+}
+// The same for the neighbours at centre[steps[i]] of an unchecked scan's
+// cell, out of line: in the full form's updated cell the cell's other values
+// take the registers, and the loop's constants would be loaded from memory
+// at every neighbour; one call a cell costs less.
+[[gnu::noinline]] inline int unsignedHitsAt(const PlaneByte* centre, const ptrdiff_t* steps, int count,
+                                           const int32_t* valueRem, uint32_t mask, uint32_t x, uint32_t offset,
+                                           uint32_t target, const ConstDiv& d) {
+    return unsignedHits([&](int i) -> uint32_t { return static_cast<uint8_t>(centre[steps[i]]); }, count, valueRem,
+                        mask, x, offset, target, d);
 }
 
 // The hashing of the neighbour iteration for one cell.
@@ -159,21 +183,26 @@ struct NbHash {
     [[gnu::always_inline]] int countHits(OnByte onByte) const {
         const ConstDiv& d = *c.nbTestMod;
         const int32_t target = rs.OrxVal68 ^ 1, mask = rs.OrxVal17, x = c.nbTestXor, offset = c.nbTestOffset;
-        if (hits::unsignedSums(x, offset)) {
-            // a remainder here is never negative, so a negative target never hits
-            const uint32_t ut = static_cast<uint32_t>(target), um = static_cast<uint32_t>(mask),
-                           ux = static_cast<uint32_t>(x), uo = static_cast<uint32_t>(offset);
-            return hits::count(fr.nbOnCount, [&](int i) {
-                const uint32_t b = onByte(i);
-                return hits::unsignedRemainder(b, um, ux, static_cast<uint32_t>(fr.hitValueRem[b]), uo, d) == ut;
-            });
-        }
+        if (hits::unsignedSums(x, offset))
+            return unsignedHits(onByte, fr.nbOnCount, fr.hitValueRem, static_cast<uint32_t>(mask),
+                                static_cast<uint32_t>(x), static_cast<uint32_t>(offset),
+                                static_cast<uint32_t>(target), d);
         int n = 0;
         for (int i = 0; i < fr.nbOnCount; ++i) {
             const int32_t b = static_cast<int32_t>(onByte(i));
             n += hits::remainderNoCheck(hits::moving(b, mask, x, fr.hitValueRem[b]), offset, d) == target;
         }
         return n;
+    }
+    // The same for an unchecked scan's cell, the neighbours at
+    // centre[steps[i]], the unsigned test out of line (unsignedHitsAt).
+    [[gnu::always_inline]] int countHitsAt(const PlaneByte* centre, const ptrdiff_t* steps) const {
+        const int32_t x = c.nbTestXor, offset = c.nbTestOffset;
+        if (hits::unsignedSums(x, offset))
+            return unsignedHitsAt(centre, steps, fr.nbOnCount, fr.hitValueRem, static_cast<uint32_t>(rs.OrxVal17),
+                                  static_cast<uint32_t>(x), static_cast<uint32_t>(offset),
+                                  static_cast<uint32_t>(rs.OrxVal68 ^ 1), *c.nbTestMod);
+        return countHits([&](int i) -> uint32_t { return static_cast<uint8_t>(centre[steps[i]]); });
     }
 
     // n ordinary hits in a generation of the folded form (ScanPlan::hashFolded): each
@@ -305,6 +334,11 @@ struct Pipeline {
     int32_t nb(int k) const {
         if constexpr (Unchecked) return static_cast<uint8_t>(centreByte[s.nbStep[k]]);
         else return neighbour(s, s.now(), x, y, k);
+    }
+    // the byte of the i-th neighbour whose flag is on (RulesFrame::nbOn)
+    uint32_t onByte(int i) const {
+        if constexpr (Unchecked) return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]);
+        else return static_cast<uint32_t>(nb(fr.nbOn[i]));
     }
 
     // Step 1: inputs, OrxSum, parity, counter, cell weight
@@ -453,13 +487,17 @@ struct Pipeline {
         }
     }
 
+    // The hits counted before hashing (ScanPlan::hitsCounted); the full
+    // form's unchecked scan counts out of line, the lean form (fewer values
+    // kept through the cell) in line.
+    [[gnu::always_inline]] int countedHits(const NbHash& h) const {
+        if constexpr (Unchecked && !Lean) return h.countHitsAt(centreByte, s.nbOnStep);
+        else return h.countHits([&](int i) { return onByte(i); });
+    }
+
     // Step 9: the neighbour iteration (a grey chkWW switches it off);
     // the lean form's is folded and visits no centre
     [[gnu::always_inline]] void neighbourIteration() {
-        auto onByte = [&](int i) -> uint32_t {
-            if constexpr (Unchecked) return static_cast<uint8_t>(centreByte[s.nbOnStep[i]]);
-            else return static_cast<uint32_t>(nb(fr.nbOn[i]));
-        };
         if constexpr (Lean) {
             NbHash h{p, fr, pl, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
             int n = 0;
@@ -471,7 +509,7 @@ struct Pipeline {
                     return good[hits::moving(static_cast<int32_t>(b), mask, 0, lp.hitRem[b])];
                 });
             } else {
-                n = h.countHits(onByte);
+                n = countedHits(h);
             }
             if (lp.stepFixed) h.foldedHits(n, lp.step);
             else h.foldedHits(n);
@@ -480,7 +518,7 @@ struct Pipeline {
             NbHash h{p, fr, pl, F, rs, c, rs.CellWeight, mul(fr.weightValue, c.weightScale)};
             if (fr.centreOn) h.centre(false, chained, F[32] == 1 ? nb(8) : 0, rs.NbOnes);
             if (pl.hitsCounted) {
-                const int n = h.countHits(onByte);
+                const int n = countedHits(h);
                 if (pl.hashFolded) h.foldedHits(n);
                 else
                     for (int i = 0; i < n; ++i) h.ordinaryHit(chained);

@@ -84,6 +84,9 @@ struct Case {
     RunState& rs;
     Draw& d;
     int w, h, margin;
+    // the case's number in its row (1, 2, ...): a push that goes through a
+    // list in turn takes the case's entry
+    uint64_t nth;
 };
 
 void drawTable(Case& c, Table<int32_t, 0, 8>& t) {
@@ -92,6 +95,14 @@ void drawTable(Case& c, Table<int32_t, 0, 8>& t) {
     for (int i = 0; i <= 8; ++i)
         t[i] = none ? c.d.pick({-1, 9, 12, 300, Min}) : c.d.chance(75) ? c.d.in(0, 8) : c.d.value();
 }
+
+// The parameters that divide, and the table sizes with the largest size
+// each table takes: a value 0, or past its table, raises.
+const std::vector<int> Divisors = {9,   10,  22,  24,  25,  26,  27,  28,  64,  89,  91,  115, 118,
+                                   119, 132, 138, 144, 146, 147, 173, 174, 175, 191, 211, 212, 213,
+                                   214, 215, 216, 217, 218, 222, 223, 224, 225, 228, 282, 286, 302,
+                                   328, 357, 358, 365, 371, 414, 415, 436, 437, 438};
+const std::pair<int, int32_t> TableSizes[] = {{288, 8}, {117, 9}, {120, 9}, {303, 36}};
 
 void drawEverything(Case& c) {
     Program& p = c.p;
@@ -102,11 +113,9 @@ void drawEverything(Case& c) {
     // value would end nearly every case at its first updated cell: they
     // mostly take a usable value, now and then an edge (a weighting only;
     // the remaining parameters keep their draws).
-    for (int n : {9, 10, 22, 24, 25, 26, 27, 28, 64, 89, 91, 115, 118, 119, 132, 138, 144, 146, 147, 173, 174, 175,
-                  191, 211, 212, 213, 214, 215, 216, 217, 218, 222, 223, 224, 225, 228, 282, 286, 302, 328, 357, 358,
-                  365, 371, 414, 415, 436, 437, 438})
+    for (int n : Divisors)
         if (d.chance(85)) p.Fine[n] = d.chance(80) ? d.in(1, 12) : d.pick({-2, -3, 255, 256, 1 << 29, Max, Min});
-    for (auto [n, size] : {std::pair{288, 8}, {117, 9}, {120, 9}, {303, 36}})
+    for (auto [n, size] : TableSizes)
         if (d.chance(85)) p.Fine[n] = d.in(1, size);
     // the lattice: every cell of a small canvas at a step of 1 to 3
     p.Fine[295] = d.in(1, 3);
@@ -252,24 +261,41 @@ struct GroupParam {
     int n;
     int32_t off;
 };
-const std::vector<GroupParam> SmallTermParams = {{347, 0}, {352, 0}, {165, 0}, {116, 0}, {392, 0},
-                                                 {294, 0}, {290, 0}, {170, 1}, {124, 1}, {169, 1}};
-const std::vector<GroupParam> ScoreCmpParams = {{334, 0}, {335, 0}, {336, 0}, {337, 0}, {338, 0}, {339, 0}};
-const std::vector<GroupParam> ValueCmpParams = {{340, 0}, {341, 0}, {342, 0}, {343, 0}, {344, 0}, {345, 0}};
-const std::vector<GroupParam> IfWeightParams = {{73, 0},  {348, 0}, {300, 0}, {310, 0}, {368, 0},
-                                                {354, 0}, {318, 0}, {388, 0}, {389, 0}};
+struct TermGroup {
+    PipeTerm term;
+    std::vector<GroupParam> params;
+};
+const std::vector<TermGroup>& termGroups() {
+    static const std::vector<TermGroup> g = {
+        {PipeTerm::SmallTerms,
+         {{347, 0}, {352, 0}, {165, 0}, {116, 0}, {392, 0}, {294, 0}, {290, 0}, {170, 1}, {124, 1}, {169, 1}}},
+        {PipeTerm::ScoreCmp, {{334, 0}, {335, 0}, {336, 0}, {337, 0}, {338, 0}, {339, 0}}},
+        {PipeTerm::IfWeightSum,
+         {{73, 0}, {348, 0}, {300, 0}, {310, 0}, {368, 0}, {354, 0}, {318, 0}, {388, 0}, {389, 0}}},
+        {PipeTerm::ValueCmp, {{340, 0}, {341, 0}, {342, 0}, {343, 0}, {344, 0}, {345, 0}}},
+    };
+    return g;
+}
+const TermGroup& groupOf(PipeTerm t) {
+    for (const TermGroup& g : termGroups())
+        if (g.term == t) return g;
+    return termGroups().front();
+}
+
+// A value of a group's parameter that is not the one of its term off.
+int32_t onValue(Draw& d, const GroupParam& g) {
+    const int32_t v = d.value();
+    return v != g.off ? v : g.off + d.pick({1, -1, 2, Max - 1});
+}
 
 // A group's parameters set off; in some cases all but one, which keeps a
-// value of its own that is not off, so that a group test that forgets any
-// one of its parameters shows (the term is then on, and the forms that
-// pass over the group must not be taken).
-void groupOff(Case& c, const std::vector<GroupParam>& params) {
-    for (const GroupParam& g : params) c.p.Fine[g.n] = g.off;
+// value of its own that is not off (the term is then on, and the forms
+// that pass over the group must not be taken).
+void groupOff(Case& c, const TermGroup& g) {
+    for (const GroupParam& one : g.params) c.p.Fine[one.n] = one.off;
     if (!c.d.chance(30)) return;
-    const GroupParam& one = params[static_cast<size_t>(c.d.in(0, static_cast<int32_t>(params.size()) - 1))];
-    int32_t v = c.d.value();
-    if (v == one.off) v = one.off + c.d.pick({1, -1, 2, Max - 1});
-    c.p.Fine[one.n] = v;
+    const GroupParam& one = g.params[static_cast<size_t>(c.d.in(0, static_cast<int32_t>(g.params.size()) - 1))];
+    c.p.Fine[one.n] = onValue(c.d, one);
 }
 
 // Each optional term of the pipeline switched off (its group all but one
@@ -280,16 +306,16 @@ void termOff(Push& u, PipeTerm t) {
     case PipeTerm::Both: c.p.Fine[412] = 0; break;
     case PipeTerm::BmCount: c.rs.chkBM = 0; break;
     case PipeTerm::Weight2: c.rs.chkW2P = 0; break;
-    case PipeTerm::SmallTerms: groupOff(c, SmallTermParams); break;
+    case PipeTerm::SmallTerms: groupOff(c, groupOf(t)); break;
     case PipeTerm::CwWeights: c.rs.CWWeightCount = 0; break;
-    case PipeTerm::ScoreCmp: groupOff(c, ScoreCmpParams); break;
+    case PipeTerm::ScoreCmp: groupOff(c, groupOf(t)); break;
     case PipeTerm::IfWeightSum:
         if (c.d.chance(50)) c.rs.WeightTabEmpty = 1;
-        else groupOff(c, IfWeightParams);
+        else groupOff(c, groupOf(t));
         break;
     case PipeTerm::IfWeight: c.rs.chkWP = 0; break;
     case PipeTerm::CwRepeat: c.rs.chkW1P = 0; break;
-    case PipeTerm::ValueCmp: groupOff(c, ValueCmpParams); break;
+    case PipeTerm::ValueCmp: groupOff(c, groupOf(t)); break;
     case PipeTerm::SmallAgain: c.rs.chkFineS = 0; break;
     case PipeTerm::SimpleAgain: c.rs.chkSimpleD = 0; break;
     case PipeTerm::AndMix: c.rs.AndMixOn = 0; break;
@@ -298,6 +324,28 @@ void termOff(Push& u, PipeTerm t) {
     case PipeTerm::Sin: c.p.Fine[126] = 0; break;
     case PipeTerm::Junk: c.rs.chkJunkOn = 0; break;
     }
+}
+
+// Every optional term off, each group of them as a whole.
+void everyTermOff(Push& u) {
+    for (const TermGroup& g : termGroups())
+        for (const GroupParam& one : g.params) u.c.p.Fine[one.n] = one.off;
+    for (const PipeTermRow& t : pipeTerms()) {
+        bool grouped = false;
+        for (const TermGroup& g : termGroups()) grouped = grouped || g.term == t.term;
+        if (!grouped) termOff(u, t.term);
+    }
+}
+
+// A case that runs to the end of its lattice: every divisor and table size
+// usable (none 1, which would take every term away), the divisors made of
+// a parameter and a cell's or a slot's value too.
+void runsThrough(Case& c) {
+    for (int n : Divisors) c.p.Fine[n] = c.d.pick({2, 3, 5, 7, 12, 1000, -7, 1 << 29});
+    for (auto [n, size] : TableSizes) c.p.Fine[n] = c.d.in(1, size);
+    for (int n : {69, 137, 172, 94}) c.p.Fine[n] = 1000;
+    for (int n : {293, 98, 92}) c.p.Fine[n] = 0;
+    c.p.Fine[231] = c.d.pick({0, 1, 7});
 }
 
 void lean(Push& u) {
@@ -374,10 +422,40 @@ const std::vector<Row>& rows() {
              for (int g = 0; g < 4; ++g) u.fine(25 + g, u.c.d.pick({1, 2, 3, 9, -1, 0, Max}));
          }},
         {ScanForm::SparkPassed, [](Push&) {}}, // the rule tables miss every residue in a quarter of the cases
+        // every third case each group off as a whole (or left as drawn);
+        // the others take each parameter of every group in turn, on alone,
+        // the other parameters of all the groups off: a group test that
+        // forgets one of its parameters passes over a term that is on
+        // (and cells that take the update, where the terms run: the sparse
+        // test's variant 1 to 4 by a divisor above the sample, no offset)
         {ScanForm::TermGroups,
          [](Push& u) {
-             for (PipeTerm t : {PipeTerm::SmallTerms, PipeTerm::ScoreCmp, PipeTerm::IfWeightSum, PipeTerm::ValueCmp})
-                 if (u.some()) termOff(u, t);
+             Case& c = u.c;
+             u.fine(307, c.d.in(1, 4));
+             u.fine(365, c.d.pick({256, 1000, Max}));
+             u.fine(376, 0);
+             if (c.nth % 3 == 0) {
+                 for (const TermGroup& g : termGroups())
+                     if (u.some()) termOff(u, g.term);
+                 return;
+             }
+             std::vector<std::pair<const TermGroup*, const GroupParam*>> all;
+             for (const TermGroup& g : termGroups())
+                 for (const GroupParam& one : g.params) all.push_back({&g, &one});
+             const auto [g, one] = all[c.nth % all.size()];
+             everyTermOff(u);
+             runsThrough(c);
+             // the parity test by CellNow's byte alone (CellPrev2 a copy of
+             // CellPrev), which is 0 or 1 at most cells
+             const auto prev = c.p.CellPrev.bytes();
+             std::copy(prev.begin(), prev.end(), c.p.CellPrev2.bytes().begin());
+             c.p.Fine[349] = c.d.in(0, 1);
+             // a weight row that differs from hit to hit, into which the
+             // IfWeightSum terms enter
+             c.p.Fine[117] = c.d.in(2, 9);
+             for (int i = 0; i <= 8; ++i) c.p.WeightTab[i] = c.d.in(-1000, 1000);
+             c.p.Fine[one->n] = onValue(c.d, *one);
+             if (g->term == PipeTerm::IfWeightSum) c.rs.WeightTabEmpty = 0;
          }},
         {ScanForm::Lean, lean},
         {ScanForm::LeanSteady,
@@ -402,12 +480,39 @@ const std::vector<Row>& rows() {
         {ScanForm::Split,
          [](Push& u) {
              Draw& d = u.c.d;
-             if (d.chance(50)) lean(u);
+             const bool leaned = d.chance(50);
+             if (leaned) lean(u);
              else nearReach(u);
              if (d.chance(50)) {
                  idleSlots(u);
                  for (int i = 0; i <= 17; ++i)
                      if (d.chance(90)) u.c.p.DstOffset[i] = d.in(-1, 1);
+                 // now and then one kernel slot alone carries a value from
+                 // cell to cell that each updated cell changes (no kernel, a
+                 // sign of -1), which neither RuleMix nor OrxSum takes at
+                 // each cell (the lean form leaves OrxSum to the end): the
+                 // blocks' entries then differ in that value alone, which
+                 // the join's check must see
+                 if (leaned && d.chance(80)) {
+                     struct Carried {
+                         int slot, mixWeight; // its share of RuleMix, if any
+                     };
+                     static const Carried carried[] = {{283, 0},   {285, 0},   {359, 0}, {226, 167},
+                                                       {227, 168}, {229, 166}, {15, 0}};
+                     for (const Carried& k : carried) u.c.p.Fine[k.slot] = d.pick({0, 1, 69, 158});
+                     const Carried& one = d.pick(carried);
+                     u.c.p.Fine[one.slot] = -1;
+                     if (one.mixWeight != 0) u.c.p.Fine[one.mixWeight] = 0;
+                     // (a case that runs through, in the lean form, with no
+                     // first slot, many updated cells, not as many in every
+                     // column: those whose sample of CellNow is not 0)
+                     everyTermOff(u);
+                     runsThrough(u.c);
+                     hashFolded(u);
+                     for (auto [n, v] : {std::pair{111, 0}, {367, 0}, {231, 0}, {381, 0}, {307, d.in(2, 4)},
+                                         {365, 1000}, {376, 0}})
+                         u.c.p.Fine[n] = v;
+                 }
              }
              u.fine(231, 0);
              u.run(&RunState::SemiLoadOn, 0);
@@ -459,10 +564,10 @@ Setup setupOf(uint64_t seed, ScanForm f) {
 }
 
 // The state of case `seed` for row `row`, drawn afresh on p and rs.
-void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed) {
+void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed, uint64_t nth) {
     const Setup su = setupOf(seed, row.form);
     Draw d(seed);
-    Case c{p, rs, d, su.w, su.h, su.margin};
+    Case c{p, rs, d, su.w, su.h, su.margin, nth};
     drawEverything(c);
     if (su.pushed) {
         Push u{c, d.chance(50) ? -1 : d.in(0, 59)};
@@ -481,9 +586,9 @@ void drawCase(Program& p, RunState& rs, const Row& row, uint64_t seed) {
     }
 }
 
-Outcome scanOnce(Program& p, const Row& row, uint64_t seed, ScanForms off, ScanPlan* plan) {
+Outcome scanOnce(Program& p, const Row& row, uint64_t seed, uint64_t nth, ScanForms off, ScanPlan* plan) {
     RunState rs;
-    drawCase(p, rs, row, seed);
+    drawCase(p, rs, row, seed, nth);
     p.FormsOff = off;
     if (plan) {
         const RulesFrame fr(p, rs);
@@ -538,16 +643,17 @@ TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
         ASSERT_NE(row, nullptr) << "no row for the form " << scanFormName(f);
         // the split scan's rarer ways (a block's check that raises the
         // generation's error on the pool comes about once in 2,000 cases)
-        // take more cases
-        const uint64_t rowCases = f == ScanForm::Split ? cases * 15 : cases;
+        // take more cases, and so do the groups of terms, each parameter of
+        // which is taken alone in a case of its own
+        const uint64_t rowCases = f == ScanForm::Split ? cases * 15 : f == ScanForm::TermGroups ? cases * 4 : cases;
         int taken = 0, failures = 0;
         for (uint64_t seed = 1; seed <= rowCases && failures < 3; ++seed) {
             const uint64_t caseSeed = seed * 131 + static_cast<uint64_t>(f);
             ScanPlan plan;
-            const Outcome fast = scanOnce(p, *row, caseSeed, ScanForms(), &plan);
+            const Outcome fast = scanOnce(p, *row, caseSeed, seed, ScanForms(), &plan);
             if (!plan.takes(f)) continue;
             ++taken;
-            const Outcome plain = scanOnce(p, *row, caseSeed, ScanForms().add(f), nullptr);
+            const Outcome plain = scanOnce(p, *row, caseSeed, seed, ScanForms().add(f), nullptr);
             const std::string diff = difference(fast, plain);
             EXPECT_EQ(diff, "") << "form " << scanFormName(f) << ": the fast form differs from the plain in " << diff
                                 << " (case seed " << caseSeed << ")";
@@ -567,7 +673,7 @@ TEST(FormsTable, SwitchedOffFormsAreNotTaken) {
     const Row& row = rows().front();
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         RunState rs;
-        drawCase(p, rs, row, seed);
+        drawCase(p, rs, row, seed, seed);
         const RulesFrame fr(p, rs);
         const SlotRows slots(p);
         p.PlainScan = true;
@@ -601,7 +707,7 @@ TEST(FormsTable, TheSplitIsTakenWhereItsWorkPays) {
     int held = 0;
     for (uint64_t seed = 1; seed <= 400 && held < 20; ++seed) {
         RunState rs;
-        drawCase(p, rs, *row, seed);
+        drawCase(p, rs, *row, seed, seed);
         const RulesFrame fr(p, rs);
         const SlotRows slots(p);
         const bool inside = latticeInsidePlanes(p, rs, rs.CanvasW, rs.CanvasH);

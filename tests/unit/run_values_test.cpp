@@ -44,7 +44,8 @@ TEST(RunValues, EveryMemberIsComparedCheckedAndPassedOn) {
         const RunValues other = flipped(base, i);
         if (other == base) continue; // padding
         ++members;
-        SCOPED_TRACE("byte " + std::to_string(i) + " of RunValues");
+        // (the value's name, where the tests' list has it)
+        SCOPED_TRACE(runValueDifference(other, base) + " (byte " + std::to_string(i) + " of RunValues)");
         // the tests' list names it
         EXPECT_NE(runValueDifference(base, other), "");
         // a check that leaves it otherwise than the block fails

@@ -1,10 +1,17 @@
 // Whole runs of the fast scan held against the same runs with forms switched
 // off. What a run leaves must be the same byte for byte: the six planes and
-// the canvas after it, the run's working values after every generation (and
-// so the generation it ends in), the message it ends with and the MIDI
-// messages it sent. The forms test (settings drawn at random) and the
-// one-parameter sweep both compare through ComparedRuns, so both hold the
-// fast scan against every configuration of comparedConfigs().
+// the canvas after it and (by their hashes) after every generation, the
+// run's working values after every generation (and so the generation it
+// ends in), the message it ends with and the MIDI messages it sent. The
+// rest of the run state is not compared, as it cannot differ where these
+// agree or may differ by design: the memory bitmap's pixels become the
+// canvas at the end of each generation, its fill colour is known only from
+// the head of a generation to its scan (none after it), and the scans'
+// times (RunState::scanTimes) are the machine's, read by nothing but the
+// plan's choice of the split, which changes no output byte. The forms test
+// (settings drawn at random) and the one-parameter sweep both compare
+// through ComparedRuns, so both hold the fast scan against every
+// configuration of comparedConfigs().
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,6 +88,38 @@ struct Outcome {
 
 inline const char* const PlaneNames[6] = {"CellNow", "CellNext", "CellPrev", "CellPrev2", "DrawGrid", "CellRegion"};
 
+// A hash of `n` bytes (the planes and the canvas after each generation).
+inline std::string bytesHash(const void* data, size_t n) {
+    return std::to_string(std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), n)));
+}
+
+// The first item in which two lines "label: name=value name=value ..."
+// differ, by its name; empty where the lines are not of that form.
+inline std::string itemDifference(const std::string& a, const std::string& b, const std::string& otherName) {
+    const size_t colon = a.find(": ");
+    if (colon == std::string::npos || a.compare(0, colon, b, 0, colon) != 0 || b.find(": ") != colon) return "";
+    auto items = [colon](const std::string& line) {
+        std::vector<std::pair<std::string, std::string>> v;
+        size_t i = colon + 2;
+        while (i < line.size()) {
+            size_t e = line.find(' ', i);
+            if (e == std::string::npos) e = line.size();
+            const std::string item = line.substr(i, e - i);
+            const size_t eq = item.find('=');
+            v.push_back({item.substr(0, eq), eq == std::string::npos ? "" : item.substr(eq + 1)});
+            i = e + 1;
+        }
+        return v;
+    };
+    const auto x = items(a), y = items(b);
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (x[i].first != y[i].first) return "";
+        else if (x[i].second != y[i].second)
+            return a.substr(0, colon) + ": " + x[i].first + ": fast scan " + x[i].second + ", " + otherName + " " +
+                   y[i].second;
+    return "";
+}
+
 // Where two outcomes first differ, both ways; empty where they do not.
 inline std::string firstDifference(const Outcome& fast, const Outcome& other, const char* otherName) {
     const std::string them = std::string(otherName) + " ";
@@ -115,7 +155,10 @@ inline std::string firstDifference(const Outcome& fast, const Outcome& other, co
     while (i < ta.size() || j < tb.size()) {
         const size_t ei = std::min(ta.find('\n', i), ta.size()), ej = std::min(tb.find('\n', j), tb.size());
         const std::string a = ta.substr(i, ei - i), b = tb.substr(j, ej - j);
-        if (a != b) return "fast scan:\n  " + a + "\n" + otherName + ":\n  " + b;
+        if (a != b) {
+            const std::string item = itemDifference(a, b, otherName);
+            return (item.empty() ? "" : item + "\n") + "fast scan:\n  " + a + "\n" + otherName + ":\n  " + b;
+        }
         i = ei + 1;
         j = ej + 1;
     }
@@ -200,7 +243,13 @@ private:
             ++ended;
             values += "values after generation " + std::to_string(rs.Gen) + ":";
             for (const NamedValue& v : everyRunValue(rs)) values += " " + v.name + "=" + std::to_string(v.value);
-            values += "\n";
+            values += "\nplanes and canvas after generation " + std::to_string(rs.Gen) + ":";
+            for (const char* name : PlaneNames) {
+                const auto b = q.planeByName(name)->bytes();
+                values += std::string(" ") + name + "=" + bytesHash(b.data(), b.size());
+            }
+            const auto& px = q.canvas().pixels();
+            values += " canvas=" + bytesHash(px.data(), px.size() * sizeof(int32_t)) + "\n";
             for (const LaterFine& f : later)
                 if (f.gen == rs.Gen) q.setFine(f.n, f.value);
         };
