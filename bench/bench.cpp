@@ -197,6 +197,10 @@ struct Figures {
     // second, and the timed generations painted
     double framesPerSec = -1, yieldFramesPerSec = 0, paintsPerSec = 0, refreshHz = 0;
     long painted = 0;
+    // the timed generations whose lean form ran in vector lanes, and the
+    // plan's most frequent reason where it did not
+    long lanes = 0;
+    std::string noLanesWhy;
 };
 
 // The entry of a tally that came up most often.
@@ -251,10 +255,12 @@ Figures runOnce(const Options& o, const std::string& folder) {
     Counting counting;
     bool window = false; // generations 1 .. gens, counted
     bool extraScans = false; // the benchmark's own scans on one thread and on all, not the run's
-    long splitGens = 0;
-    std::map<std::string, long> noSplit, noLean;
+    long splitGens = 0, laneGens = 0;
+    std::map<std::string, long> noSplit, noLean, noLanes;
     p.onScanPlan = [&](const ScanPlan& plan, bool split) {
         if (!window || extraScans) return;
+        if (plan.takes(ScanForm::Lanes)) ++laneGens;
+        else ++noLanes[plan.reason[static_cast<int>(ScanForm::Lanes)]];
         if (split) {
             ++splitGens;
         } else {
@@ -424,6 +430,8 @@ Figures runOnce(const Options& o, const std::string& folder) {
         f.refreshHz = 1000.0 / frames->interval();
     }
 #endif
+    f.lanes = laneGens;
+    f.noLanesWhy = mostFrequent(noLanes);
     if (scanPairs > 0) {
         f.scanOneMs = oneSeconds / scanPairs * 1e3;
         f.scanManyMs = manySeconds / scanPairs * 1e3;
@@ -468,6 +476,7 @@ void print(const Options& o, const Figures& f) {
         std::printf("  | scan 1 thread %7.2f ms, %d threads %7.2f ms, speed-up %5.2f, processor time %4.2f x", f.scanOneMs,
                     f.threads, f.scanManyMs, f.scanOneMs / f.scanManyMs, f.scanCpuRatio);
     std::printf("  | %d threads, split %5.1f%%", f.threads, 100.0 * static_cast<double>(f.split) / static_cast<double>(f.timed));
+    std::printf(", lanes %5.1f%%", 100.0 * static_cast<double>(f.lanes) / static_cast<double>(f.timed));
     std::printf("  | %lld cells x %ld generations\n", static_cast<long long>(f.cells), f.timed);
     std::fflush(stdout);
 }
@@ -495,11 +504,11 @@ void runDrawnSet(const Options& base, int many, const std::string& folder) {
     const auto all = bench::drawnSettings();
     std::printf("drawn set at %dx%d, %zu settings, generations a second on 1 thread and on %d (%ld generations each):\n",
                 base.w, base.h, all.size(), many, base.gens > 0 ? base.gens : DefaultGens);
-    std::printf("%3s %-30s %9s %9s %6s %7s %8s  %s\n", "", "setting", "1 thread", "threads", "ratio", "split",
-                "updated", "where not split: the plan's reasons (split; lean form)");
+    std::printf("%3s %-30s %9s %9s %6s %7s %7s %8s  %s\n", "", "setting", "1 thread", "threads", "ratio", "split",
+                "lanes", "updated", "the plan's reasons where not split (split; lean form) and not in lanes");
     std::vector<double> one, all8;
-    long timed = 0, split = 0;
-    int never = 0;
+    long timed = 0, split = 0, lanes = 0;
+    int never = 0, noLanes = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         Options o = base;
         o.name = all[i].name;
@@ -515,19 +524,25 @@ void runDrawnSet(const Options& base, int many, const std::string& folder) {
         all8.push_back(b.genPerSec);
         timed += b.timed;
         split += b.split;
+        lanes += b.lanes;
         if (b.split == 0) ++never;
-        std::printf("%3zu %-30s %9.1f %9.1f %6.2f %6.1f%% %7.1f%%", i, o.name.c_str(), a.genPerSec, b.genPerSec,
-                    b.genPerSec / a.genPerSec, 100.0 * static_cast<double>(b.split) / static_cast<double>(b.timed),
-                    b.updatedShare * 100);
+        if (b.lanes == 0) ++noLanes;
+        std::printf("%3zu %-30s %9.1f %9.1f %6.2f %6.1f%% %6.1f%% %7.1f%%", i, o.name.c_str(), a.genPerSec,
+                    b.genPerSec, b.genPerSec / a.genPerSec,
+                    100.0 * static_cast<double>(b.split) / static_cast<double>(b.timed),
+                    100.0 * static_cast<double>(b.lanes) / static_cast<double>(b.timed), b.updatedShare * 100);
         if (b.split < b.timed) std::printf("  %s; %s", b.noSplitWhy.c_str(), b.noLeanWhy.c_str());
+        if (b.lanes < b.timed) std::printf("%s lanes: %s", b.split < b.timed ? ";" : " ", b.noLanesWhy.c_str());
         std::printf("\n");
         std::fflush(stdout);
     }
     const double m1 = median(one), mN = median(all8), s1 = slowestTenth(one), sN = slowestTenth(all8);
     std::printf("    %-30s %9.1f %9.1f %6.2f\n", "median", m1, mN, mN / m1);
     std::printf("    %-30s %9.1f %9.1f %6.2f\n", "slowest tenth", s1, sN, sN / s1);
-    std::printf("    generations split on %d threads: %.1f%% of %ld; settings never split: %d of %zu\n\n", many,
+    std::printf("    generations split on %d threads: %.1f%% of %ld; settings never split: %d of %zu\n", many,
                 100.0 * static_cast<double>(split) / static_cast<double>(timed), timed, never, all.size());
+    std::printf("    generations in vector lanes: %.1f%% of %ld; settings never in lanes: %d of %zu\n\n",
+                100.0 * static_cast<double>(lanes) / static_cast<double>(timed), timed, noLanes, all.size());
     std::fflush(stdout);
 }
 

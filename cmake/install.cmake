@@ -65,11 +65,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# the libraries (Qt 6, FluidSynth, the C++ runtime) as dpkg-shlibdeps finds
-# them, and what the program loads at run time besides: the General MIDI
-# sound font
+# the libraries (Qt 6, FluidSynth, Highway, the C++ runtime) as
+# dpkg-shlibdeps finds them, with their versions; named besides: Highway's
+# runtime library, which the engine's vector lanes dispatch through, and
+# what the program loads at run time: the General MIDI sound font
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libhwy1, fluid-soundfont-gm")
 # recommended: the icon theme; the MIME database, whose dpkg trigger
 # registers the type of .ilf files from /usr/share/mime/packages; and the
 # desktop-file tools, whose trigger names the desktop entry as a program for

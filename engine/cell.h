@@ -10,6 +10,7 @@
 
 #include "engine/cell_scan.h"
 #include "engine/kernel_slots.h"
+#include "engine/lanes/lane_column.h"
 #include "engine/morph_pixel.h"
 #include "engine/rule_pipeline.h"
 #include "engine/sample.h"
@@ -65,6 +66,8 @@ template <bool Unchecked, bool Lean, bool Guarded = false>
         }
         UpdatedCell<Unchecked, false, Guarded>(s, x, y);
         s.plan.lean.prime(s.p, s.rs, s.rules);
+        if constexpr (Unchecked)
+            if (s.plan.lanes.on) primeLanes(s); // the lane form's program (engine/lanes/lane_column.h)
     } else {
         UpdatedCell<Unchecked, false, Guarded>(s, x, y);
     }
@@ -133,7 +136,24 @@ template <bool Unchecked, Sampling How, bool ByTable = false, bool Lean = false>
         ColumnSample& c = s.column;
         key = s.sparseKey == 0 ? c.ones.data() : s.sparseKey == 1 ? c.orv.data() : c.sum.data();
     }
+    [[maybe_unused]] LanePending lanesLast; // (the lanes' last updated cell, engine/lanes/lane_column.h)
     for (int32_t x = 0; x <= colLimit; x += step) {
+        // ---- the lean form in vector lanes, after the first updated cell
+        // (engine/lanes/lane_column.h)
+        if constexpr (Unchecked && Lean && ByTable && How == Sampling::Ahead) {
+            if (s.plan.lanes.cell) {
+                LaneScanColumn(
+                    s, x, rowLimit, step,
+                    [&](int32_t y) {
+                        if (!s.sparsePass[key[y]]) PassiveCellStep(s, x, y);
+                        else CellStep<Unchecked, How, Lean, true>(s, x, y, rowLimit);
+                    },
+                    &lanesLast);
+                lastPassive = !s.sparsePass[key[rowLimit - rowLimit % step]];
+                continue;
+            }
+        }
+        // ----
         if constexpr (How != Sampling::Gather) sampleColumn(s, x, rowLimit, step);
         for (int32_t y = 0; y <= rowLimit; y += step) {
             if constexpr (ByTable) {
@@ -143,6 +163,16 @@ template <bool Unchecked, Sampling How, bool ByTable = false, bool Lean = false>
                 continue;
             }
             CellStep<Unchecked, How, Lean>(s, x, y, rowLimit);
+        }
+    }
+    // the lanes' last updated cell once more in the scalar form, for the run
+    // values it leaves (its own sample gathered again)
+    if constexpr (Unchecked && Lean && ByTable && How == Sampling::Ahead) {
+        if (lanesLast.y >= 0) {
+            lanesLast.restore(s);
+            storeSparseSample(s.p, s.rs, gatherSample(s, lanesLast.x, lanesLast.y));
+            RunUpdatedCell<Unchecked, Lean>(s, lanesLast.x, lanesLast.y);
+            s.rs.RuleVal = 0;
         }
     }
     if constexpr (ByTable)

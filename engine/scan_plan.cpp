@@ -300,6 +300,13 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     c.take(ScanForm::LeanFixed, pl.lean.mixFixed, "no lean form, or RuleMix reads a slot that moves");
     c.take(ScanForm::LeanHitTable, pl.lean.hitTable, "the offset or the target moves, or chkOrxC");
 
+    // ---- the lean updated cell in vector lanes: the reason names the first
+    // term that keeps it scalar (engine/lanes/lane_plan.h)
+    {
+        const char* why = c.allowed(ScanForm::Lanes) ? LanePlan::refusal(p, rs, fr, r, pl) : "";
+        pl.lanes.on = c.take(ScanForm::Lanes, why == nullptr, why);
+    }
+
     // ---- the split scan: no value runs through the whole scan but the run
     // values the join compares (not the MIDI counters, nor a RuleCounter
     // kept from cell to cell), no per-cell tail (which writes zones away

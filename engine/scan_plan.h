@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/kernel_catalogue.h"
+#include "engine/lanes/lane_plan.h"
 #include "engine/lean_plan.h"
 #include "engine/rules_frame.h"
 #include "engine/run_state.h"
@@ -125,6 +126,8 @@ struct ScanPlan {
 
     // The lean updated cell and what it fixes at the first updated cell.
     LeanPlan lean;
+    // The lean updated cell in vector lanes (engine/lanes/lane_plan.h).
+    LanePlan lanes;
 
     // The scan after the column of the first updated cell may run in blocks
     // of columns on the worker pool (engine/split_scan.h), in the lean or

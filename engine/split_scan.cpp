@@ -30,6 +30,17 @@ template <bool ByTable, bool Lean, Sampling How, bool Guarded>
     }
     for (int32_t i = first; i <= last; ++i) {
         const int32_t x = i * step;
+        // ---- the lean form in vector lanes (engine/lanes/lane_column.h)
+        if constexpr (ByTable && Lean && How == Sampling::Ahead) {
+            if (s.plan.lanes.cell) {
+                LaneScanColumn(s, x, rowLimit, step, [&](int32_t y) {
+                    if (!s.sparsePass[key[y]]) PassiveCellStep(s, x, y);
+                    else CellStep<true, How, Lean, true, Guarded>(s, x, y, rowLimit);
+                });
+                continue;
+            }
+        }
+        // ----
         sampleColumn(s, x, rowLimit, step);
         for (int32_t y = 0; y <= rowLimit; y += step) {
             if constexpr (ByTable) {

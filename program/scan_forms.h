@@ -31,8 +31,9 @@ enum class ScanForm : uint8_t {
     LeanFixed,       // RuleMix, its shares, the score and the offset taken once
     LeanHitTable,    // the lean form's hit test by table
     Split,           // the scan after the first updated cell in blocks of columns on the worker pool
+    Lanes,           // the lean updated cell in vector lanes, in the widest the processor has
 };
-constexpr int ScanFormCount = static_cast<int>(ScanForm::Split) + 1;
+constexpr int ScanFormCount = static_cast<int>(ScanForm::Lanes) + 1;
 
 // Every form, in the order above.
 constexpr ScanForm allScanForms[ScanFormCount] = {
@@ -41,6 +42,7 @@ constexpr ScanForm allScanForms[ScanFormCount] = {
     ScanForm::HashRange,     ScanForm::HashFolded,  ScanForm::FinalRemainder, ScanForm::MainDivTable,
     ScanForm::LifePassed,    ScanForm::SparkPassed, ScanForm::TermGroups,     ScanForm::Lean,
     ScanForm::LeanSteady,    ScanForm::LeanFixed,   ScanForm::LeanHitTable,   ScanForm::Split,
+    ScanForm::Lanes,
 };
 
 constexpr const char* scanFormName(ScanForm f) {
@@ -48,7 +50,7 @@ constexpr const char* scanFormName(ScanForm f) {
         "Unchecked",   "SampleAhead", "SparseByTable",  "SlotGroups",   "SlotCentres", "HitValueTable",
         "HitsCounted", "WeightFixed", "HashRange",      "HashFolded",   "FinalRemainder", "MainDivTable",
         "LifePassed",  "SparkPassed", "TermGroups",     "Lean",         "LeanSteady",  "LeanFixed",
-        "LeanHitTable", "Split",
+        "LeanHitTable", "Split",        "Lanes",
     };
     return names[static_cast<int>(f)];
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the Debian package of a build (the first argument: its build folder)
 # with `cpack -G DEB` and checks it: its runtime dependencies (Qt 6,
-# FluidSynth, the General MIDI sound font), its files, and that dpkg
+# FluidSynth, Highway, the General MIDI sound font), its files, and that dpkg
 # installs and removes it cleanly. By default dpkg works on a private root
 # of its own, so the machine is left as it was; with --system as a second
 # argument the package goes into the system itself (as root, with its
@@ -25,7 +25,7 @@ deb=$(ls "$work"/out/cerulox_*.deb 2>/dev/null)
 
 # the runtime dependencies
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6core6 libqt6gui6 libqt6widgets6 libfluidsynth3 fluid-soundfont-gm; do
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libfluidsynth3 libhwy1 fluid-soundfont-gm; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$p\( \|$\)" || fail "the package does not depend on $p: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = cerulox ] || fail "the package is not named cerulox"

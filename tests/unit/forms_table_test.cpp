@@ -26,6 +26,7 @@
 #include "compose/compose.h"
 #include "engine/engine.h"
 #include "engine/kernel_catalogue.h"
+#include "engine/lanes/lane_cell.h"
 #include "engine/run_state.h"
 #include "engine/scan_plan.h"
 #include "program/program.h"
@@ -372,6 +373,55 @@ void leanFixed(Push& u) {
     u.run(&RunState::chkOrxC, 0);
 }
 
+// The lean form in lanes: the lean form, the sparse test by table, no
+// write of CellNow and none of the terms the lanes leave to the scalar form
+// (a kept counter, the MIDI counters, the frame, MainH and Al writes,
+// XtraStep), RuleMix and OrxSum out of the rule values, divisors
+// that cannot raise; the kernel slots now idle, now running kernels (a slot
+// that moves from cell to cell keeps the scalar form).
+void lanes(Push& u) {
+    Draw& d = u.c.d;
+    lean(u);
+    if (d.chance(40)) idleSlots(u);
+    else if (d.chance(50)) centreSlots(u);
+    u.fine(381, u.idle());
+    u.fine(307, d.in(1, 4));
+    u.fine(365, d.pick({1, 2, 3, 7, 255, Max}));
+    u.run(&RunState::chkNoDraw, 0);
+    u.run(&RunState::SemiLoadOn, 0);
+    u.fine(231, 0);
+    if (u.some()) u.c.rs.MidiOn = false;
+    if (u.some()) u.c.rs.FreakCount = 0;
+    u.run(&RunState::chkFrameReal, 0);
+    u.fine(301, 1);
+    u.fine(302, 1);
+    u.fine(327, 0);
+    u.run(&RunState::chkMainH, 0);
+    // the life rules and Spark now and then, with divisors that cannot raise
+    if (d.chance(50)) {
+        u.c.rs.LifeRulesOn = false;
+    } else {
+        for (int g = 0; g < 4; ++g) u.fine(25 + g, d.pick({1, 2, 3, 9, 13, Max}));
+        u.fine(120, d.pick({1, 2, 5, 9, 12, Max}));
+    }
+    if (d.chance(50)) u.fine(371, d.pick({1, 2, 7, 1000, Max}));
+    u.run(&RunState::chkAl, 0);
+    u.fine(92, 0);
+    u.fine(111, 0);
+    u.fine(367, 0);
+    for (int n : {168, 166, 167})
+        if (d.chance(70)) u.fine(n, 0);
+    u.fine(211, 1);
+    u.fine(145, u.idle());
+    u.fine(69, d.pick({0, 1, 5, 7, Max, Min}));
+    u.fine(293, d.pick({0, 1, -1, 2, 7}));
+    for (int n : {132, 191, 357, 358, 64, 10, 215, 214, 174, 175, 173})
+        if (d.chance(80)) u.fine(n, d.pick({1, 2, 3, 9, 99, -7, 1000000000, Max, Min}));
+    u.fine(288, d.in(1, 8));
+    if (d.chance(50)) u.fine(306, 0);
+    if (d.chance(50)) u.fine(65, 0);
+}
+
 struct Row {
     ScanForm form;
     std::function<void(Push&)> push;
@@ -535,6 +585,7 @@ const std::vector<Row>& rows() {
                  u.fine(365, d.pick({1, 2, 3, 7, 255, Max}));
              }
          }},
+        {ScanForm::Lanes, lanes},
     };
     return v;
 }
@@ -560,6 +611,9 @@ Setup setupOf(uint64_t seed, ScanForm f) {
     Draw d(seed ^ 0x5bd1e995u);
     Setup su{d.in(3, 9), d.in(3, 9), d.in(4, 8), d.chance(80)};
     if (f == ScanForm::Split && d.chance(50)) su.w = d.in(40, 250);
+    // the lanes take a vector of rows at a time: columns of every length
+    // up to several vectors of the widest
+    if (f == ScanForm::Lanes) su.h = d.in(3, 70);
     return su;
 }
 
@@ -625,7 +679,10 @@ std::string difference(const Outcome& a, const Outcome& b) {
 
 } // namespace
 
-// Every form has a row, and each row's cases take its form.
+// Every form has a row, and each row's cases take its form. The lane form's
+// row runs on every instruction set the build dispatches to on this
+// processor, forced one by one (the baseline among them), so that each is
+// held against the scalar form.
 TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
 #ifdef NDEBUG
     const uint64_t cases = 600;
@@ -645,23 +702,45 @@ TEST(FormsTable, EveryFastFormGivesWhatItsPlainFormGives) {
         // generation's error on the pool comes about once in 2,000 cases)
         // take more cases, and so do the groups of terms, each parameter of
         // which is taken alone in a case of its own
-        const uint64_t rowCases = f == ScanForm::Split ? cases * 15 : f == ScanForm::TermGroups ? cases * 4 : cases;
-        int taken = 0, failures = 0;
-        for (uint64_t seed = 1; seed <= rowCases && failures < 3; ++seed) {
-            const uint64_t caseSeed = seed * 131 + static_cast<uint64_t>(f);
-            ScanPlan plan;
-            const Outcome fast = scanOnce(p, *row, caseSeed, seed, ScanForms(), &plan);
-            if (!plan.takes(f)) continue;
-            ++taken;
-            const Outcome plain = scanOnce(p, *row, caseSeed, seed, ScanForms().add(f), nullptr);
-            const std::string diff = difference(fast, plain);
-            EXPECT_EQ(diff, "") << "form " << scanFormName(f) << ": the fast form differs from the plain in " << diff
-                                << " (case seed " << caseSeed << ")";
-            if (!diff.empty()) ++failures;
+        const uint64_t rowCases = f == ScanForm::Split        ? cases * 15
+                                  : f == ScanForm::TermGroups ? cases * 4
+                                  : f == ScanForm::Lanes      ? cases * 3
+                                                              : cases;
+        const std::vector<int64_t> targets = f == ScanForm::Lanes ? laneTargets() : std::vector<int64_t>{0};
+        for (int64_t target : targets) {
+            forceLaneTarget(target);
+            const std::string on = target != 0 ? " on " + laneTargetName(target) : "";
+            int taken = 0, failures = 0;
+            for (uint64_t seed = 1; seed <= rowCases && failures < 3; ++seed) {
+                const uint64_t caseSeed = seed * 131 + static_cast<uint64_t>(f);
+                ScanPlan plan;
+                const Outcome fast = scanOnce(p, *row, caseSeed, seed, ScanForms(), &plan);
+                if (!plan.takes(f)) continue;
+                ++taken;
+                const Outcome plain = scanOnce(p, *row, caseSeed, seed, ScanForms().add(f), nullptr);
+                const std::string diff = difference(fast, plain);
+                EXPECT_EQ(diff, "") << "form " << scanFormName(f) << on << ": the fast form differs from the plain in "
+                                    << diff << " (case seed " << caseSeed << ")";
+                if (!diff.empty()) ++failures;
+            }
+            // a row whose cases never take its form would hold nothing
+            EXPECT_GT(taken, 0) << "form " << scanFormName(f) << on << " is never taken";
         }
-        // a row whose cases never take its form would hold nothing
-        EXPECT_GT(taken, 0) << "form " << scanFormName(f) << " is never taken";
+        forceLaneTarget(0);
     }
+}
+
+// The lane form dispatches to the instruction set a test forces, and to the
+// widest the processor has otherwise; the baseline is among the targets.
+TEST(FormsTable, TheLanesTakeEveryTargetTheBuildDispatchesTo) {
+    const std::vector<int64_t> targets = laneTargets();
+    ASSERT_FALSE(targets.empty());
+    for (int64_t t : targets) {
+        forceLaneTarget(t);
+        EXPECT_EQ(laneTargetInUse(), t) << laneTargetName(t);
+    }
+    forceLaneTarget(0);
+    EXPECT_EQ(laneTargetInUse(), targets.front());
 }
 
 // The plan with every form switched off, one form switched off and
