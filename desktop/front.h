@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop/frame_tally.h"
+#include "desktop/widget_host.h"
 #include "platform/countdown.h"
 
 class QAction;
@@ -39,7 +40,7 @@ class FormWindow;
 class MainFormWindow;
 class CanvasWindow;
 
-class QtFront : public QObject {
+class QtFront : public QObject, public WidgetHost {
 public:
     // Builds the windows and widgets and installs the host services.
     explicit QtFront(Program& p);
@@ -47,7 +48,7 @@ public:
     QtFront(const QtFront&) = delete;
     QtFront& operator=(const QtFront&) = delete;
 
-    Program& program() { return p_; }
+    Program& program() override { return p_; }
 
     // Runs the main window's Load handler; then, on a screen whose available
     // area cannot hold the main window at its design size with the canvas
@@ -57,7 +58,7 @@ public:
 
     // Runs one event from Qt in the program (inside Program::guard), then
     // brings the canvas on screen up to date.
-    void enter(const std::function<void()>& f);
+    void enter(const std::function<void()>& f) override;
     // Brings the program's windows to the front, the main window restored
     // and active (a file handed over by another program opens in them).
     void bringToFront();
@@ -68,9 +69,9 @@ public:
     uint64_t canvasFrames() const { return frames_; }
     // The canvas window reports each paint of a new image, and when that
     // paint began (ms on clockMs()).
-    void framePainted(uint64_t revision, double began);
+    void framePainted(uint64_t revision, double began) override;
     // The front's clock, in ms.
-    double clockMs() const { return now(); }
+    double clockMs() const override { return now(); }
     // The frames a screen at the canvas screen's refresh rate shows from now
     // on: countFrames() starts the count, frameTally() gives it up to now
     // (the benchmark and the GUI tests read it).
@@ -85,13 +86,13 @@ public:
     QAction* action(const MenuItem& m) const;
     QTimer* timer(const Timer& t) const;
     // The font of the main window's controls.
-    const QFont& controlFont() const { return font_; }
+    const QFont& controlFont() const override { return font_; }
 
     // Called by the windows.
-    void windowClosed(FormWindow& w);
-    void windowResized(FormWindow& w);
-    void windowStateChanged(FormWindow& w);
-    void windowMoved(FormWindow& w);
+    void windowClosed(FormWindow& w) override;
+    void windowResized(FormWindow& w) override;
+    void windowStateChanged(FormWindow& w) override;
+    void windowMoved(FormWindow& w) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

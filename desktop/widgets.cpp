@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-#include "desktop/front.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
 #include "program/program.h"
@@ -50,7 +49,7 @@ QColor qtColour(int32_t colour) { return QColor::fromRgb(displayRgb(colour)); }
 
 // ---- windows ---------------------------------------------------------------
 
-FormWindow::FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags, QWidget* parent)
+FormWindow::FormWindow(WidgetHost& front, Form& form, Qt::WindowFlags flags, QWidget* parent)
     : QWidget(parent, flags), front_(front), form_(form) {
     setObjectName(QString::fromStdString(form.name()));
 }
@@ -91,7 +90,7 @@ protected:
 
 } // namespace
 
-MainFormWindow::MainFormWindow(QtFront& front, Form& form) : FormWindow(front, form, Qt::Window) {
+MainFormWindow::MainFormWindow(WidgetHost& front, Form& form) : FormWindow(front, form, Qt::Window) {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFont(front.controlFont());
@@ -120,7 +119,7 @@ void MainFormWindow::resizeEvent(QResizeEvent* e) {
     FormWindow::resizeEvent(e);
 }
 
-CanvasWindow::CanvasWindow(QtFront& front, Form& form, QWidget* parent)
+CanvasWindow::CanvasWindow(WidgetHost& front, Form& form, QWidget* parent)
     : FormWindow(front, form,
                  Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, parent) {
     setMouseTracking(true);
@@ -320,7 +319,7 @@ void fitFont(QPainter& p, const QString& text, int width) {
 }
 } // namespace
 
-LabelWidget::LabelWidget(QtFront& front, Label& label, QWidget* parent)
+LabelWidget::LabelWidget(WidgetHost& front, Label& label, QWidget* parent)
     : QWidget(parent), front_(front), label_(label), relay_(front, label) {
     setFocusPolicy(Qt::NoFocus);
     if (label.onMouseMove) setMouseTracking(true);
@@ -351,7 +350,7 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- check boxes -------------------------------------------------------------
 
-CheckWidget::CheckWidget(QtFront& front, CheckBox& box, QWidget* parent) : QWidget(parent), front_(front), box_(box) {
+CheckWidget::CheckWidget(WidgetHost& front, CheckBox& box, QWidget* parent) : QWidget(parent), front_(front), box_(box) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -451,7 +450,7 @@ void CheckWidget::focusOutEvent(QFocusEvent* e) {
 
 // ---- command buttons -----------------------------------------------------------
 
-ButtonWidget::ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent)
+ButtonWidget::ButtonWidget(WidgetHost& front, CommandButton& button, QWidget* parent)
     : QPushButton(parent), front_(front), button_(button) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
@@ -514,7 +513,7 @@ void ButtonWidget::keyPressEvent(QKeyEvent* e) {
 
 // ---- frames --------------------------------------------------------------------
 
-FrameWidget::FrameWidget(QtFront&, Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+FrameWidget::FrameWidget(WidgetHost&, Frame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/widget_host.h"
 #include "platform/controls.h"
 
 class QMenuBar;
@@ -26,8 +27,6 @@ class Surface;
 
 namespace cx::qt {
 
-class QtFront;
-
 // Button numbers of the program's mouse events: 1 left, 2 right, 4 middle.
 int mouseButton(Qt::MouseButton b);
 int mouseButtons(Qt::MouseButtons b);
@@ -41,7 +40,7 @@ class FormWindow : public QWidget {
 public:
     // A window with a parent (the main window) is a tool window of it: the
     // window manager keeps it above that window.
-    FormWindow(QtFront& front, Form& form, Qt::WindowFlags flags, QWidget* parent = nullptr);
+    FormWindow(WidgetHost& front, Form& form, Qt::WindowFlags flags, QWidget* parent = nullptr);
     Form& form() const { return form_; }
     // The height above the client area (the main window's menu bar).
     virtual int clientTop() const { return 0; }
@@ -61,7 +60,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    QtFront& front_;
+    WidgetHost& front_;
     Form& form_;
 };
 
@@ -71,7 +70,7 @@ protected:
 // panel grown to fill it.
 class MainFormWindow : public FormWindow {
 public:
-    MainFormWindow(QtFront& front, Form& form);
+    MainFormWindow(WidgetHost& front, Form& form);
     QMenuBar* menuBar() const { return menuBar_; }
     QWidget* content() const { return content_; }
     QScrollArea* scrollArea() const { return scroll_; }
@@ -91,7 +90,7 @@ private:
 // The canvas window: shows the form's persistent image pixel for pixel.
 class CanvasWindow : public FormWindow {
 public:
-    CanvasWindow(QtFront& front, Form& form, QWidget* parent);
+    CanvasWindow(WidgetHost& front, Form& form, QWidget* parent);
     // The image revision last painted.
     uint64_t shownRevision() const { return shown_; }
 
@@ -118,7 +117,7 @@ private:
 // and its release only MouseUp.
 class ClickRelay {
 public:
-    ClickRelay(QtFront& front, Control& c) : front_(front), c_(c) {}
+    ClickRelay(WidgetHost& front, Control& c) : front_(front), c_(c) {}
     void press(QMouseEvent* e, QWidget* w);
     void doubleClick(QMouseEvent* e, QWidget* w);
     // Returns true when the release counts as a click.
@@ -127,14 +126,14 @@ public:
 
 private:
     void fireMouse(int which, QMouseEvent* e, int button);
-    QtFront& front_;
+    WidgetHost& front_;
     Control& c_;
     bool afterDouble_ = false;
 };
 
 class LabelWidget : public QWidget {
 public:
-    LabelWidget(QtFront& front, Label& label, QWidget* parent);
+    LabelWidget(WidgetHost& front, Label& label, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -144,7 +143,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    QtFront& front_;
+    WidgetHost& front_;
     Label& label_;
     ClickRelay relay_;
 };
@@ -154,7 +153,7 @@ private:
 // the focus, goes to CheckBox::userClick.
 class CheckWidget : public QWidget {
 public:
-    CheckWidget(QtFront& front, CheckBox& box, QWidget* parent);
+    CheckWidget(WidgetHost& front, CheckBox& box, QWidget* parent);
     static int indicatorSize() { return 12; }
 
 protected:
@@ -167,7 +166,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    QtFront& front_;
+    WidgetHost& front_;
     CheckBox& box_;
     bool pressed_ = false;  // the left button is down on the box
     bool spaceDown_ = false; // Space is down while the box has the focus
@@ -177,7 +176,7 @@ private:
 // button face (the graphical style).
 class ButtonWidget : public QPushButton {
 public:
-    ButtonWidget(QtFront& front, CommandButton& button, QWidget* parent);
+    ButtonWidget(WidgetHost& front, CommandButton& button, QWidget* parent);
     // caption and colour as the button holds them
     void sync();
     // Return (and Enter) on the focused button press it, as Space does (the
@@ -190,7 +189,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QtFront& front_;
+    WidgetHost& front_;
     CommandButton& button_;
 };
 
@@ -198,7 +197,7 @@ private:
 // hides everything inside.
 class FrameWidget : public QWidget {
 public:
-    FrameWidget(QtFront& front, Frame& frame, QWidget* parent);
+    FrameWidget(WidgetHost& front, Frame& frame, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
