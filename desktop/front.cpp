@@ -578,6 +578,7 @@ void QtFront::observeForm(Form& f, FormWindow* w) {
             break;
         case Prop::WindowState: applyWindowState(form); break;
         case Prop::Visible:
+            if (recording_) break; // the window is as the form now says
             if (!form.visible()) w->hide();
             else if (!loading_) showWindow(form, *w);
             break;
@@ -687,10 +688,11 @@ bool QtFront::isEcho(FormWindow& w, std::vector<T>& asked, const T& reported) co
 }
 
 // A window the program shows from hidden comes back restored, whatever the
-// window manager did to it before it was hidden (some give the tool windows
-// a minimise button, and a minimised window shown again would stay an icon).
+// window manager did to it before (a minimised window shown again would stay
+// an icon; a tool window the window manager minimised counts as hidden).
 void QtFront::showWindow(Form& f, FormWindow& w) {
-    if (!w.isVisible() && (w.windowState() & Qt::WindowMinimized)) {
+    w.minimisedAway = false;
+    if (w.windowState() & Qt::WindowMinimized) {
         ++applying_;
         w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
         --applying_;
@@ -809,10 +811,54 @@ void QtFront::windowMoved(FormWindow& w) {
 
 void QtFront::windowStateChanged(FormWindow& w) {
     if (applying_ || quitting_) return;
+    if (&w != main_ && minimisedByWindowManager(w)) return;
     Form& f = w.form();
     int s = formState(w);
     if (s == f.windowState()) return;
+    const bool restored = &w == main_ && f.windowState() == StateMinimized;
     enter([&f, s] { f.setWindowState(s); });
+    // the main window's resize handler has shown the canvas again; a tool
+    // window that went down and is not back yet comes back with them
+    if (restored && !quitting_) bringBackMinimisedAway();
+}
+
+// The canvas and the dialog have no minimise button, and the program gives
+// them no minimised state: a minimise is no resize of theirs. A window
+// manager that minimises one anyway (with the main window, whose resize
+// handler hides the canvas, or alone) takes it off the screen: its form
+// counts it hidden, as it is, and raises nothing; restored by the window
+// manager, it counts as shown again. Shown by the program (Start, "Open/Sav&e",
+// the main window's resize handler) it comes back restored, and so does
+// one still down when the main window is restored. Returns whether the
+// change was such a minimise or its restore.
+bool QtFront::minimisedByWindowManager(FormWindow& w) {
+    Form& f = w.form();
+    if (w.windowState() & Qt::WindowMinimized) {
+        // a window the program hid already stays as it is
+        if (w.isVisible() && f.visible()) {
+            w.minimisedAway = true;
+            recording_ = true;
+            enter([&f] { f.hide(); });
+            recording_ = false;
+        }
+        return true;
+    }
+    if (!w.minimisedAway) return false;
+    w.minimisedAway = false;
+    if (w.isVisible() && !f.visible()) {
+        recording_ = true;
+        enter([&f] { f.show(); });
+        recording_ = false;
+    }
+    return true;
+}
+
+void QtFront::bringBackMinimisedAway() {
+    for (FormWindow* w : {static_cast<FormWindow*>(canvas_), dialog_}) {
+        Form& f = w->form();
+        if (!w->minimisedAway || f.visible()) continue;
+        enter([&f] { f.show(); });
+    }
 }
 
 // ---- timers ---------------------------------------------------------------------------

@@ -115,6 +115,8 @@ private:
     bool isEcho(FormWindow& w, std::vector<T>& asked, const T& reported) const;
     void applyWindowState(Form& f);
     void showWindow(Form& f, FormWindow& w);
+    bool minimisedByWindowManager(FormWindow& w);
+    void bringBackMinimisedAway();
     void fitToScreen();
     void syncAction(const MenuItem& m);
     void syncTimer(const Timer& t);

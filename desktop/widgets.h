@@ -62,6 +62,9 @@ public:
     std::vector<QSize> sizeEchoes;
     std::vector<QPoint> placeEchoes;
     double echoesAt = 0;
+    // the window manager minimised the window, which the program counts as
+    // hidden for it
+    bool minimisedAway = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

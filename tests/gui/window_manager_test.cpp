@@ -1,10 +1,11 @@
 // The windows as a window manager handles them, asked as a user's desktop
-// asks it: the canvas's frame across the program's own resizes of the
-// canvas, from its start place and from where the user moved it. The
-// window manager is asked through the window system (xdotool, as a user's
-// drag does), and what it did is read back from the X server (xprop,
-// xwininfo), not from Qt. Without an X display and a window manager the
-// cases skip.
+// asks it: minimised and restored during a run, which goes on; the
+// canvas's frame across the program's own resizes of the canvas, from its
+// start place and from where the user moved it. The window manager is
+// asked through the window system (xdotool, as a task bar, a key binding or
+// a user's drag does), and what it did is read back from the X server
+// (xprop, xwininfo), not from Qt. Without an X display and a window manager
+// the cases skip.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,7 +46,7 @@ std::optional<QString> tool(const QString& program, const QStringList& args) {
 QString idOf(QWidget* w) { return QString::number(w->winId()); }
 
 // The window's state as the window manager set it (ICCCM WM_STATE):
-// "Normal", "Iconic", or "" for a window it does not manage (withdrawn).
+// "Normal", "Iconic", "Withdrawn", or "" where it set none.
 QString wmState(QWidget* w) {
     const auto out = tool("xprop", {"-id", idOf(w), "WM_STATE"});
     if (!out) return "";
@@ -132,6 +134,167 @@ public:
     std::unique_ptr<qt::QtFront> front;
     std::vector<std::string> messages;
 };
+
+// Steps taken one after another from a run's yields, each when the one
+// before it is done: the window manager acts in its own time while the run
+// goes on.
+struct Step {
+    std::string name;
+    std::function<void()> act;
+    std::function<bool()> done;
+};
+
+struct RunScript {
+    std::vector<Step> steps;
+    size_t at = 0;
+    bool acted = false;
+    QElapsedTimer clock;
+    std::string timedOut; // the step whose end never came
+    int generations = 0, generationsAtEnd = -1;
+    bool finished() const { return at == steps.size(); }
+    // Called at every generation's end; ends the run some generations after
+    // the last step is done, or when a step takes too long.
+    void next(Program& q) {
+        ++generations;
+        while (!finished()) {
+            Step& s = steps[at];
+            if (!acted) {
+                acted = true;
+                clock.start();
+                if (s.act) s.act();
+            }
+            if (!s.done || s.done()) {
+                ++at;
+                acted = false;
+                continue;
+            }
+            if (clock.elapsed() > 8000) {
+                timedOut = s.name;
+                q.Idle = true;
+            }
+            return;
+        }
+        if (generationsAtEnd < 0) generationsAtEnd = generations;
+        if (generations - generationsAtEnd >= 10) q.Idle = true;
+    }
+};
+
+struct MinimiseCase {
+    const char* name;
+    bool dialogOpen;
+    // the window the user minimises
+    enum { Main, Dialog, Canvas } minimised;
+    // through Qt's own window state (which asks the window manager too), or
+    // by another program asking the window manager (xdotool, as a task bar
+    // or a key binding does)
+    bool byQt;
+};
+
+// A user minimises one of the windows during a run and restores the program
+// from the task bar: the run goes on through both and the canvas's resize
+// handler never runs. Whichever windows the window manager takes down with
+// the one minimised, the canvas counts as hidden while the main window is
+// down and comes back with it; a window that went down alone is back once
+// the main window has been minimised and restored; the dialog that was open
+// is there again, or comes back at one "Open/Sav&e". Every window is back
+// where it was.
+TEST_F(WindowManager, AMinimiseAndRestoreDuringARunLeaveItGoing) {
+    const MinimiseCase cases[] = {
+        {"the main window", false, MinimiseCase::Main, false},
+        {"the main window by its own state", true, MinimiseCase::Main, true},
+        {"the main window with the dialog open", true, MinimiseCase::Main, false},
+        {"the dialog", true, MinimiseCase::Dialog, false},
+        {"the canvas", false, MinimiseCase::Canvas, false},
+    };
+    for (const MinimiseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dialogOpen != p->f3.form.visible()) openSave();
+        std::vector<QWidget*> shown = {main(), canvas()};
+        if (c.dialogOpen) shown.push_back(dialog());
+        ASSERT_TRUE(still(shown)) << "the windows are not on the screen";
+        std::vector<QPoint> places;
+        for (QWidget* w : shown) places.push_back(screenFrame(w)->topLeft());
+        auto formOf = [&](QWidget* w) -> Form& { return w == main() ? p->f1.form : w == canvas() ? p->f2.form : p->f3.form; };
+        // where it was, or where its form places it (a window shown again
+        // goes there, whether the window manager had moved it or not)
+        auto back = [&](QWidget* w) {
+            const size_t k = std::find(shown.begin(), shown.end(), w) - shown.begin();
+            if (!managed(w)) return false;
+            const QPoint at = screenFrame(w)->topLeft();
+            return at == places[k] || at == framePlace(formOf(w));
+        };
+        QWidget* target = c.minimised == MinimiseCase::Main ? main() : c.minimised == MinimiseCase::Dialog ? dialog() : canvas();
+        Form& targetForm = formOf(target);
+        int resizes = 0;
+        const auto canvasResize = p->f2.form.onResize;
+        p->f2.form.onResize = [&] {
+            ++resizes;
+            canvasResize();
+        };
+        auto minimise = [](QWidget* w) { tool("xdotool", {"windowminimize", idOf(w)}); };
+        RunScript script;
+        script.steps = {
+            {"minimise",
+             [&] {
+                 if (c.byQt) target->setWindowState(target->windowState() | Qt::WindowMinimized);
+                 else minimise(target);
+             },
+             [&] { return wmState(target) != "Normal"; }},
+            // the main window's resize handler hides the canvas as the main
+            // window goes; a tool window that went down counts as hidden
+            {"counted down", nullptr,
+             [&] {
+                 return c.minimised == MinimiseCase::Main ? p->f1.form.windowState() == StateMinimized && !p->f2.form.visible()
+                                                          : !targetForm.visible();
+             }},
+            // (some window managers take the main window down with either of
+            // the other two, some leave it)
+            {"the main window down",
+             [&] {
+                 if (wmState(main()) == "Normal") minimise(main());
+             },
+             [&] { return wmState(main()) == "Iconic" && !p->f2.form.visible(); }},
+            {"restore",
+             [&] {
+                 if (c.byQt) main()->setWindowState(main()->windowState() & ~Qt::WindowMinimized);
+                 else tool("xdotool", {"windowactivate", idOf(main())});
+             },
+             [&] { return back(main()) && back(canvas()); }},
+        };
+        p->onGenerationEnd = [&](Program& q, const RunState&) { script.next(q); };
+        click(*p->f1.cmdStart);
+        p->onGenerationEnd = nullptr;
+        p->f2.form.onResize = canvasResize;
+        // (a failed case leaves the next one the windows restored)
+        struct Restore {
+            WindowManager* t;
+            ~Restore() {
+                if (wmState(t->main()) == "Iconic") tool("xdotool", {"windowactivate", idOf(t->main())});
+                if (!t->p->f2.form.visible()) t->p->guard([&] { t->p->f2.form.show(); });
+                (void)still({t->main(), t->canvas()});
+            }
+        } restore{this};
+        EXPECT_EQ(script.timedOut, "") << "the window manager did not finish the step";
+        EXPECT_TRUE(script.finished()) << "the run ended at the step " << (script.finished() ? "" : script.steps[script.at].name);
+        EXPECT_EQ(resizes, 0) << "the canvas's resize handler ran";
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(p->f1.form.windowState(), StateNormal);
+        EXPECT_EQ(p->f2.form.windowState(), StateNormal);
+        EXPECT_TRUE(p->f2.form.visible());
+        for (QWidget* w : {main(), canvas()})
+            EXPECT_TRUE(back(w)) << w->objectName().toStdString() << " " << wmState(w).toStdString() << " at "
+                                 << screenFrame(w).value_or(QRect()).x() << "," << screenFrame(w).value_or(QRect()).y();
+        if (!c.dialogOpen) continue;
+        // a dialog still down comes back at one "Open/Sav&e"
+        if (wmState(dialog()) != "Normal") openSave();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return back(dialog()); }, 5000))
+            << "the dialog did not come back: " << wmState(dialog()).toStdString() << " at "
+            << screenFrame(dialog()).value_or(QRect()).x() << "," << screenFrame(dialog()).value_or(QRect()).y() << ", was at "
+            << places.back().x() << "," << places.back().y();
+        EXPECT_TRUE(p->f3.form.visible());
+        EXPECT_EQ(p->f3.form.windowState(), StateNormal);
+    }
+}
 
 // The program's resizes of the canvas (a click on parameter 331 steps the
 // canvas's size) leave its frame where it was: at its start place, at a
