@@ -72,6 +72,11 @@ std::optional<QRect> screenFrame(QWidget* w) {
                  number("Width") + left + right, number("Height") + top + bottom);
 }
 
+// The window manager says it supports an extended hint (_NET_SUPPORTED).
+bool supported(const char* hint) {
+    return tool("xprop", {"-root", "_NET_SUPPORTED"}).value_or("").contains(QRegularExpression(QString("\\b") + hint + "\\b"));
+}
+
 QPoint framePlace(const Form& f) {
     return {static_cast<int>(std::lround(f.left() / TwipsPerPixel)), static_cast<int>(std::lround(f.top() / TwipsPerPixel))};
 }
@@ -82,6 +87,7 @@ public:
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
         if (!tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").contains("window id"))
             GTEST_SKIP() << "no window manager";
+        if (!supported("_NET_FRAME_EXTENTS")) GTEST_SKIP() << "the window manager reports no frames";
         char tmpl[] = "/tmp/cerulox-wm-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         folder = tmpl;
@@ -199,6 +205,7 @@ struct MinimiseCase {
 // is there again, or comes back at one "Open/Sav&e". Every window is back
 // where it was.
 TEST_F(WindowManager, AMinimiseAndRestoreDuringARunLeaveItGoing) {
+    if (!supported("_NET_WM_STATE_HIDDEN")) GTEST_SKIP() << "the window manager minimises no window";
     const MinimiseCase cases[] = {
         {"the main window", false, MinimiseCase::Main, false},
         {"the main window by its own state", true, MinimiseCase::Main, true},
