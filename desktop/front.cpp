@@ -578,6 +578,7 @@ void QtFront::observeForm(Form& f, FormWindow* w) {
             break;
         case Prop::WindowState: applyWindowState(form); break;
         case Prop::Visible:
+            if (recording_) break; // the window is as the form now says
             if (!form.visible()) w->hide();
             else if (!loading_) showWindow(form, *w);
             break;
@@ -601,6 +602,13 @@ void QtFront::applyGeometry(Form& f) {
     } else {
         want = QSize(static_cast<int>(roundHalfEven(f.scaleWidth())), static_cast<int>(roundHalfEven(f.scaleHeight())) + w->clientTop());
     }
+    QPoint pos(px(f.left()), px(f.top()));
+    QWindow* handle = w->windowHandle();
+    if (handle && w->isVisible() && !handle->frameMargins().isNull()) {
+        placeFramed(*w, want, pos);
+        --applying_;
+        return;
+    }
     const bool resized = w->size() != want;
     if (w == dialog_) {
         w->setFixedSize(want);
@@ -615,12 +623,11 @@ void QtFront::applyGeometry(Form& f) {
     // a move of the widget then places its client area wherever the window
     // manager has not framed it yet. A resize places the client area where
     // it is, so the frame is placed again after it.
-    QPoint pos(px(f.left()), px(f.top()));
     auto asked = [&] {
         w->askedPlace = pos;
         w->placedAt = now();
     };
-    if (QWindow* handle = w->windowHandle()) {
+    if (handle) {
         if (resized || handle->framePosition() != pos) {
             asked();
             handle->setFramePosition(pos);
@@ -632,11 +639,60 @@ void QtFront::applyGeometry(Form& f) {
     --applying_;
 }
 
+// How long the window manager's reports of what the front asked of a
+// framed window may take to come; one that has not come by then never will
+// (the window manager took several requests together, or changed one).
+constexpr double EchoMs = 1000;
+
+// A window on screen that the window manager has framed: the front asks
+// for its client area's place (the frame's, moved in by the frame the
+// window manager reports) and size in one request, so that every request
+// places the window by the same reference. Where the place is not asked to
+// change, the window is only resized: never moved back to where it was
+// (which would undo a move by the user that the window system has not
+// reported yet), nor asked for its frame's place beside the resize (a
+// window manager that takes the two requests together can put the client
+// area where the frame was asked, a title bar higher).
+void QtFront::placeFramed(FormWindow& w, QSize want, QPoint pos) {
+    const QMargins frame = w.windowHandle()->frameMargins();
+    const bool resized = w.size() != want;
+    const bool moved = w.frameGeometry().topLeft() != pos;
+    // (what the front asked before the window manager framed the window is
+    // there, or no longer comes)
+    w.askedSize.reset();
+    w.askedPlace.reset();
+    // (the dialog keeps one size: its hints say so)
+    if (&w == dialog_) w.setFixedSize(want);
+    if (moved) w.setGeometry(QRect(pos + QPoint(frame.left(), frame.top()), want));
+    else if (resized) w.resize(want);
+    // the window takes the size and the place at once; the window manager's
+    // reports of them come later
+    if (now() - w.echoesAt > EchoMs) {
+        w.sizeEchoes.clear();
+        w.placeEchoes.clear();
+    }
+    if (resized) w.sizeEchoes.push_back(want);
+    if (moved) w.placeEchoes.push_back(pos);
+    if (resized || moved) w.echoesAt = now();
+}
+
+// A framed window's report of a size or a place the front asked of it: it
+// is taken out of those on their way, with the ones asked before it.
+template <class T>
+bool QtFront::isEcho(FormWindow& w, std::vector<T>& asked, const T& reported) const {
+    if (now() - w.echoesAt > EchoMs) asked.clear();
+    auto it = std::find(asked.begin(), asked.end(), reported);
+    if (it == asked.end()) return false;
+    asked.erase(asked.begin(), it + 1);
+    return true;
+}
+
 // A window the program shows from hidden comes back restored, whatever the
-// window manager did to it before it was hidden (some give the tool windows
-// a minimise button, and a minimised window shown again would stay an icon).
+// window manager did to it before (a minimised window shown again would stay
+// an icon; a tool window the window manager minimised counts as hidden).
 void QtFront::showWindow(Form& f, FormWindow& w) {
-    if (!w.isVisible() && (w.windowState() & Qt::WindowMinimized)) {
+    w.minimisedAway = false;
+    if (w.windowState() & Qt::WindowMinimized) {
         ++applying_;
         w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
         --applying_;
@@ -677,6 +733,7 @@ void QtFront::windowResized(FormWindow& w) {
     if (quitting_ || &w == dialog_ || formState(w) != StateNormal) return;
     const QSize size = w.size();
     Form& f = w.form();
+    if (isEcho(w, w.sizeEchoes, size)) return;
     if (w.askedSize && size == *w.askedSize) {
         w.askedSize.reset(); // there at last
         w.askedAgain = false;
@@ -715,6 +772,7 @@ void QtFront::windowMoved(FormWindow& w) {
     const QPoint at = handle->framePosition();
     const QMargins frame = handle->frameMargins();
     Form& f = w.form();
+    if (isEcho(w, w.placeEchoes, at)) return;
     if (w.askedPlace) {
         const QPoint asked = *w.askedPlace;
         if (at == asked) {
@@ -753,10 +811,54 @@ void QtFront::windowMoved(FormWindow& w) {
 
 void QtFront::windowStateChanged(FormWindow& w) {
     if (applying_ || quitting_) return;
+    if (&w != main_ && minimisedByWindowManager(w)) return;
     Form& f = w.form();
     int s = formState(w);
     if (s == f.windowState()) return;
+    const bool restored = &w == main_ && f.windowState() == StateMinimized;
     enter([&f, s] { f.setWindowState(s); });
+    // the main window's resize handler has shown the canvas again; a tool
+    // window that went down and is not back yet comes back with them
+    if (restored && !quitting_) bringBackMinimisedAway();
+}
+
+// The canvas and the dialog have no minimise button, and the program gives
+// them no minimised state: a minimise is no resize of theirs. A window
+// manager that minimises one anyway (with the main window, whose resize
+// handler hides the canvas, or alone) takes it off the screen: its form
+// counts it hidden, as it is, and raises nothing; restored by the window
+// manager, it counts as shown again. Shown by the program (Start, "Open/Sav&e",
+// the main window's resize handler) it comes back restored, and so does
+// one still down when the main window is restored. Returns whether the
+// change was such a minimise or its restore.
+bool QtFront::minimisedByWindowManager(FormWindow& w) {
+    Form& f = w.form();
+    if (w.windowState() & Qt::WindowMinimized) {
+        // a window the program hid already stays as it is
+        if (w.isVisible() && f.visible()) {
+            w.minimisedAway = true;
+            recording_ = true;
+            enter([&f] { f.hide(); });
+            recording_ = false;
+        }
+        return true;
+    }
+    if (!w.minimisedAway) return false;
+    w.minimisedAway = false;
+    if (w.isVisible() && !f.visible()) {
+        recording_ = true;
+        enter([&f] { f.show(); });
+        recording_ = false;
+    }
+    return true;
+}
+
+void QtFront::bringBackMinimisedAway() {
+    for (FormWindow* w : {static_cast<FormWindow*>(canvas_), dialog_}) {
+        Form& f = w->form();
+        if (!w->minimisedAway || f.visible()) continue;
+        enter([&f] { f.show(); });
+    }
 }
 
 // ---- timers ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,8 +111,13 @@ private:
     double frameInterval() const;
     void observeForm(Form& f, FormWindow* w);
     void applyGeometry(Form& f);
+    void placeFramed(FormWindow& w, QSize want, QPoint pos);
+    template <class T>
+    bool isEcho(FormWindow& w, std::vector<T>& asked, const T& reported) const;
     void applyWindowState(Form& f);
     void showWindow(Form& f, FormWindow& w);
+    bool minimisedByWindowManager(FormWindow& w);
+    void bringBackMinimisedAway();
     void fitToScreen();
     void syncAction(const MenuItem& m);
     void syncTimer(const Timer& t);

@@ -54,6 +54,16 @@ public:
     double placedAt = 0;
     // the front asked once more for the size or the place it had asked for
     bool askedAgain = false, placedAgain = false;
+    // The sizes and frame places the front asked of the window once the
+    // window manager had framed it, whose reports are still on their way (a
+    // window manager reports each request, or the last of several it took
+    // together), and when the last was asked.
+    std::vector<QSize> sizeEchoes;
+    std::vector<QPoint> placeEchoes;
+    double echoesAt = 0;
+    // the window manager minimised the window, which the program counts as
+    // hidden for it
+    bool minimisedAway = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -780,20 +780,24 @@ TEST_F(Gui, AMovedWindowKeepsItsPlaceAtItsNextResize) {
 }
 
 // A dialog that the window manager minimised (some give tool windows a
-// minimise button) is hidden by "Open/Sav&e" and shown again by it
-// restored, not as an icon.
+// minimise button) counts as hidden, and raises nothing: one "Open/Sav&e"
+// shows it again restored, not as an icon.
 TEST_F(Gui, OpenSaveShowsAMinimisedDialogAgainRestored) {
     QWidget* dialog = front->window(p->f3.form);
     auto openSave = [&] { p->guard([&] { p->f1.mnuOpenSave->onClick(); }); };
     openSave();
     (void)QTest::qWaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 3000);
+    int resizes = 0;
+    p->f3.form.onResize = [&] { ++resizes; };
     dialog->showMinimized();
-    (void)QTest::qWaitFor([&] { return p->f3.form.windowState() == StateMinimized; }, 3000);
-    if (p->f3.form.windowState() != StateMinimized) GTEST_SKIP() << "the platform keeps no window states";
-    openSave();
-    EXPECT_FALSE(dialog->isVisible());
+    (void)QTest::qWaitFor([&] { return !p->f3.form.visible(); }, 3000);
+    if (!dialog->isMinimized()) GTEST_SKIP() << "the platform keeps no window states";
+    EXPECT_FALSE(p->f3.form.visible());
+    EXPECT_EQ(p->f3.form.windowState(), StateNormal);
+    EXPECT_EQ(resizes, 0);
     openSave();
     (void)QTest::qWaitFor([&] { return dialog->windowHandle()->isExposed(); }, 3000);
+    EXPECT_TRUE(p->f3.form.visible());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isMinimized());
     EXPECT_TRUE(dialog->windowHandle()->isExposed());
