@@ -944,9 +944,8 @@ void QtFront::focusControl(Control& c) {
     QWidget* win = w->window();
     if (c.kind() == Kind::Form && !w->isVisible()) return;
     if (win->isVisible() && !win->isMinimized()) win->activateWindow();
+    // the view stays where it is (focusArrived)
     w->setFocus(Qt::OtherFocusReason);
-    // in view at once, also while the window's activation is on its way
-    if (win == main_ && c.kind() != Kind::Form) main_->scrollArea()->ensureWidgetVisible(w, 8, 8);
 }
 
 // The focus moved in Qt (by the program, a click or Tab): the program's
@@ -956,21 +955,36 @@ void QtFront::focusChanged(QWidget* now) {
     auto it = controlOf_.find(now);
     if (it != controlOf_.end()) {
         p_.focused = it->second;
-        // a control of the main window comes into view
-        if (now->window() == main_) main_->scrollArea()->ensureWidgetVisible(now, 8, 8);
         return;
     }
     for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form})
         if (now->window() == formWindow(*f)) p_.focused = f;
 }
 
+// A control of the main window that the user moved the focus to (Tab,
+// Shift+Tab, a shortcut) comes into view. One that a handler gave the focus
+// (Start, after a click on a parameter label), a click or the window's
+// activation leaves the view where the user scrolled it: on a small screen
+// the view does not jump away from the label just clicked, and the second
+// press of a double click lands where the first did.
+void QtFront::focusArrived(QWidget* w, Qt::FocusReason reason) {
+    if (quitting_ || w->window() != main_ || !controlOf_.count(w)) return;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        main_->scrollArea()->ensureWidgetVisible(w, 8, 8);
+}
+
 // ---- keys ---------------------------------------------------------------------------------
 
 // Every key event of the main window and the canvas passes here first: the
 // form's handlers see the stroke (key preview), then it goes on to the
-// widget it was meant for, as Qt delivers it.
+// widget it was meant for, as Qt delivers it. The focus arriving at a
+// widget passes here too, with the reason it moved.
 bool QtFront::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        if (watched->isWidgetType()) focusArrived(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType()) return false;
     if (std::find(forwarding_.begin(), forwarding_.end(), event) != forwarding_.end()) return false;
