@@ -26,6 +26,7 @@
 #include "desktop/keys.h"
 #include "desktop/layout.h"
 #include "desktop/widgets.h"
+#include "desktop/window_activation.h"
 #include "platform/arith.h"
 #include "platform/files.h"
 #include "program/program.h"
@@ -933,17 +934,30 @@ int QtFront::messageBox(const std::string& text, int buttons, const std::string&
 
 // The focus moves to a control or a form, and its window is activated, so
 // that the keys the user presses next go where the program put the focus
-// (after a double click on the dialog's file list, the run's set-up gives
-// cmdStart the focus: the keys go to the main window, not the list). The
+// (after a click on the dialog's file list, the list's handler gives the
+// main window the focus: the keys go to the main window, not the list). The
 // window is asked even when Qt counts it active already: an activation of
 // another window (the user's click) may still be on its way, and a window
 // counts as active while a tool window of its own is.
+//
+// On an X11 display the window manager is asked too, and its answer is the
+// last word. A press on a window that Qt does not count active yet (the
+// window manager focused it for that press, and Qt has not taken that in
+// yet) makes Qt ask the window manager to activate the pressed window; the
+// press's handler then gives the focus to the dialog's owner, the main
+// window, which Qt focuses itself, at once. Carried out after that, the
+// first request gave the keyboard back to the dialog's file list. The
+// window manager carries out requests in the order they came, so the
+// program's own request, made after Qt's, is carried out last.
 void QtFront::focusControl(Control& c) {
     QWidget* w = widget(c);
     if (!w) return;
     QWidget* win = w->window();
     if (c.kind() == Kind::Form && !w->isVisible()) return;
-    if (win->isVisible() && !win->isMinimized()) win->activateWindow();
+    if (win->isVisible() && !win->isMinimized()) {
+        win->activateWindow();
+        activateThroughWindowManager(*win);
+    }
     // the view stays where it is (focusArrived)
     w->setFocus(Qt::OtherFocusReason);
 }
