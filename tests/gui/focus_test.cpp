@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyleHints>
@@ -188,6 +189,10 @@ bool xdotool(const QStringList& args) {
 TEST_F(Focus, ArrowsAfterAClickInTheFileListGoToTheMainWindowEveryTime) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not an X display";
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "no xdotool";
+    // XWayland (its outputs are named so) has no input of its own to fake:
+    // xdotool's clicks end the server
+    if (QGuiApplication::primaryScreen()->name().startsWith(QLatin1String("XWAYLAND")))
+        GTEST_SKIP() << "XWayland takes no synthetic input";
     DialogWindow& d = p->f3;
     QWidget* main = mainWindow();
     QWidget* dialog = front->window(d.form);
