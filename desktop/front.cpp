@@ -26,6 +26,7 @@
 #include "desktop/keys.h"
 #include "desktop/layout.h"
 #include "desktop/widgets.h"
+#include "desktop/window_activation.h"
 #include "platform/arith.h"
 #include "platform/files.h"
 #include "program/program.h"
@@ -1035,20 +1036,32 @@ int QtFront::messageBox(const std::string& text, int buttons, const std::string&
 
 // The focus moves to a control or a form, and its window is activated, so
 // that the keys the user presses next go where the program put the focus
-// (after a double click on the dialog's file list, the run's set-up gives
-// cmdStart the focus: the keys go to the main window, not the list). The
+// (after a click on the dialog's file list, the list's handler gives the
+// main window the focus: the keys go to the main window, not the list). The
 // window is asked even when Qt counts it active already: an activation of
 // another window (the user's click) may still be on its way, and a window
 // counts as active while a tool window of its own is.
+//
+// On an X11 display the window manager is asked too, and its answer is the
+// last word. A press on a window that Qt does not count active yet (the
+// window manager focused it for that press, and Qt has not taken that in
+// yet) makes Qt ask the window manager to activate the pressed window; the
+// press's handler then gives the focus to the dialog's owner, the main
+// window, which Qt focuses itself, at once. Carried out after that, the
+// first request gave the keyboard back to the dialog's file list. The
+// window manager carries out requests in the order they came, so the
+// program's own request, made after Qt's, is carried out last.
 void QtFront::focusControl(Control& c) {
     QWidget* w = widget(c);
     if (!w) return;
     QWidget* win = w->window();
     if (c.kind() == Kind::Form && !w->isVisible()) return;
-    if (win->isVisible() && !win->isMinimized()) win->activateWindow();
+    if (win->isVisible() && !win->isMinimized()) {
+        win->activateWindow();
+        activateThroughWindowManager(*win);
+    }
+    // the view stays where it is (focusArrived)
     w->setFocus(Qt::OtherFocusReason);
-    // in view at once, also while the window's activation is on its way
-    if (win == main_ && c.kind() != Kind::Form) main_->scrollArea()->ensureWidgetVisible(w, 8, 8);
 }
 
 // The focus moved in Qt (by the program, a click or Tab): the program's
@@ -1058,21 +1071,36 @@ void QtFront::focusChanged(QWidget* now) {
     auto it = controlOf_.find(now);
     if (it != controlOf_.end()) {
         p_.focused = it->second;
-        // a control of the main window comes into view
-        if (now->window() == main_) main_->scrollArea()->ensureWidgetVisible(now, 8, 8);
         return;
     }
     for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form})
         if (now->window() == formWindow(*f)) p_.focused = f;
 }
 
+// A control of the main window that the user moved the focus to (Tab,
+// Shift+Tab, a shortcut) comes into view. One that a handler gave the focus
+// (Start, after a click on a parameter label), a click or the window's
+// activation leaves the view where the user scrolled it: on a small screen
+// the view does not jump away from the label just clicked, and the second
+// press of a double click lands where the first did.
+void QtFront::focusArrived(QWidget* w, Qt::FocusReason reason) {
+    if (quitting_ || w->window() != main_ || !controlOf_.count(w)) return;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        main_->scrollArea()->ensureWidgetVisible(w, 8, 8);
+}
+
 // ---- keys ---------------------------------------------------------------------------------
 
 // Every key event of the main window and the canvas passes here first: the
 // form's handlers see the stroke (key preview), then it goes on to the
-// widget it was meant for, as Qt delivers it.
+// widget it was meant for, as Qt delivers it. The focus arriving at a
+// widget passes here too, with the reason it moved.
 bool QtFront::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        if (watched->isWidgetType()) focusArrived(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     if (!watched->isWidgetType()) return false;
     if (std::find(forwarding_.begin(), forwarding_.end(), event) != forwarding_.end()) return false;

@@ -124,6 +124,7 @@ private:
     void scheduleTimer(const Timer& t);
     void focusControl(Control& c);
     void focusChanged(QWidget* now);
+    void focusArrived(QWidget* w, Qt::FocusReason reason);
     int messageBox(const std::string& text, int buttons, const std::string& title);
     void handleKey(QWidget* window, QWidget* target, QKeyEvent* e);
     void openMenuOf(int keyCode);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTest>
 #include <cctype>
 #include <deque>
@@ -26,6 +27,7 @@
 #include "compose/compose.h"
 #include "desktop/front.h"
 #include "desktop/keys.h"
+#include "desktop/widgets.h"
 #include "platform/arith.h"
 #include "program/program.h"
 #include "tests/driver/driver.h"
@@ -164,7 +166,13 @@ private:
         return c ? front_->widget(*c) : nullptr;
     }
     static QWindow* handle(QWidget* w) { return w->window()->windowHandle(); }
-    static QPoint inWindow(QWidget* w, QPoint at) { return w->mapTo(w->window(), at); }
+    // A point of a widget in its window, the main window's view scrolled
+    // first as a user scrolls it to see the widget (on a small screen).
+    static QPoint inWindow(QWidget* w, QPoint at) {
+        if (auto* main = dynamic_cast<qt::MainFormWindow*>(w->window()); main && main != w)
+            main->scrollArea()->ensureWidgetVisible(w, 0, 0);
+        return w->mapTo(w->window(), at);
+    }
     void fail(const std::string& line) {
         if (error_.empty()) error_ = "cannot play: " + line;
     }
@@ -336,6 +344,9 @@ const Row rows[] = {
     {"a press released away gives a box or Start the focus for Space",
      "down chkBirth(3) 1 0 30 30\nup chkBirth(3) 1 0 3000 30\nkey 32 0\n"
      "down cmdStart 1 0 30 30\nup cmdStart 1 0 3000 30\nat 2 key 32 0\nkey 32 0"},
+    // on a small screen the label lies to the right of the part of the view
+    // that shows Start, which its first click gives the focus
+    {"a double click on a fine label far from Start", "dpress lblfine(437) 1 0"},
 };
 
 class FrontAgainstDriver : public ::testing::TestWithParam<Row> {

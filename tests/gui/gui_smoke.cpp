@@ -639,7 +639,7 @@ TEST_F(Gui, EveryWindowIsPlacedByItsFrame) {
 // Where it does not, the main window opens smaller, its Resize handler puts
 // the other two beside it, all three lie wholly on the screen, and every
 // control of the main window can be scrolled into view, by the scroll bars,
-// the wheel and the focus.
+// the wheel and the user's Tab.
 TEST_F(Gui, TheWindowsFitTheScreenAndEveryControlScrollsIntoView) {
     auto* main = static_cast<qt::MainFormWindow*>(mainWindow());
     QScrollArea* view = main->scrollArea();
@@ -701,10 +701,15 @@ TEST_F(Gui, TheWindowsFitTheScreenAndEveryControlScrollsIntoView) {
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     qApp->notify(label, &wheel);
     EXPECT_GT(view->verticalScrollBar()->value(), 0);
-    // the focus moved to a control out of view scrolls it into view: by the
-    // program, and by Tab
-    view->horizontalScrollBar()->setValue(0);
-    view->verticalScrollBar()->setValue(0);
+    // the focus that the user moves to a control out of view (Tab, Shift+Tab)
+    // scrolls it into view; the program's own focus moves leave the view
+    // where it is
+    auto at = [&] { return QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()); };
+    auto origin = [&] {
+        view->horizontalScrollBar()->setValue(0);
+        view->verticalScrollBar()->setValue(0);
+    };
+    origin();
     // the control farthest from the view's corner
     Control* last = nullptr;
     int far = -1;
@@ -720,9 +725,28 @@ TEST_F(Gui, TheWindowsFitTheScreenAndEveryControlScrollsIntoView) {
     ASSERT_NE(last, nullptr);
     ASSERT_FALSE(inView(widget(*last)));
     p->guard([&] { p->setFocus(*last); });
-    EXPECT_TRUE(inView(widget(*last))) << last->displayName();
+    // (a window manager activates the window in its own time)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget(*last); }, 3000));
+    EXPECT_EQ(at(), QPoint(0, 0)) << "the program's focus move scrolled to " << last->displayName();
+    // Shift+Tab to the control before it and Tab back, each from the view's
+    // origin: each lands on a control out of view and brings it in
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers()}) {
+        origin();
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        QTest::keyClick(from, Qt::Key_Tab, mods);
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, from) << (mods ? "Shift+Tab" : "Tab");
+        EXPECT_NE(at(), QPoint(0, 0)) << (mods ? "Shift+Tab" : "Tab");
+        EXPECT_TRUE(inView(to)) << (mods ? "Shift+Tab" : "Tab");
+    }
+    EXPECT_EQ(QApplication::focusWidget(), widget(*last));
+    // Start, out of view from there, gets the focus from the program
+    const QPoint there = at();
+    ASSERT_FALSE(inView(widget(*p->f1.cmdStart)));
     p->guard([&] { p->setFocus(*p->f1.cmdStart); });
-    EXPECT_TRUE(inView(widget(*p->f1.cmdStart)));
+    EXPECT_EQ(QApplication::focusWidget(), widget(*p->f1.cmdStart));
+    EXPECT_EQ(at(), there);
 }
 
 // A move by the user (or the window manager) sets the form's Left and Top to
