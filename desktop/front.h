@@ -18,6 +18,7 @@
 #include "platform/countdown.h"
 
 class QAction;
+class QSize;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -109,6 +110,9 @@ private:
     double frameInterval() const;
     void observeForm(Form& f, FormWindow* w);
     void applyGeometry(Form& f);
+    QSize windowSizeOf(const Form& f, const FormWindow& w) const;
+    bool showsSize(const FormWindow& w, QSize want) const;
+    bool withinSizeStep(const FormWindow& w, QSize size, QSize asked) const;
     void applyWindowState(Form& f);
     void showWindow(Form& f, FormWindow& w);
     void fitToScreen();

@@ -4,6 +4,9 @@ set -e
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev libfluidsynth-dev fluid-soundfont-gm
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils
       desktop-file-utils appstream dpkg-dev file groff-base xdotool"
+# the X11 protocol's event layouts (the canvas reads the window system's
+# reports of its size on the screen)
+PKGS="$PKGS libxcb1-dev"
 # the engine's vector lanes (Highway, with its run-time dispatch)
 PKGS="$PKGS libhwy-dev"
 # the type of settings files: the MIME database, and the desktop's queries
