@@ -356,12 +356,14 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
         }
         if (scaled) scaleRows(*s, image_, picture);
         else convertRows(*s, image_);
-        // drawn at one screen pixel a pixel
-        image_.setDevicePixelRatio(devicePixelRatioF());
         shown_ = s->revision();
         front_.framePainted(shown_, began);
     }
-    if (w > 0 && h > 0 && !image_.isNull()) painter.drawImage(QPointF(0, 0), image_);
+    if (w > 0 && h > 0 && !image_.isNull()) {
+        // drawn at one screen pixel a pixel
+        image_.setDevicePixelRatio(devicePixelRatioF());
+        painter.drawImage(QPointF(0, 0), image_);
+    }
     // whatever lies outside the picture (while a resize is on its way)
     const QColor back = qtColour(form_.backColor());
     const qreal dpr = devicePixelRatioF();
