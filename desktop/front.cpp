@@ -592,17 +592,37 @@ void QtFront::observeForm(Form& f, FormWindow* w) {
     observed_.push_back(&f);
 }
 
+// The size of the window that shows the form at its size: the canvas's
+// inner area is its image, a window's client area the form's inner size.
+QSize QtFront::windowSizeOf(const Form& f, const FormWindow& w) const {
+    if (&w == canvas_) {
+        const Surface* s = f.surface();
+        return QSize(s->width(), s->height());
+    }
+    return QSize(static_cast<int>(roundHalfEven(f.scaleWidth())), static_cast<int>(roundHalfEven(f.scaleHeight())) + w.clientTop());
+}
+
+// Whether the window shows the form at that size: it has the size, or the
+// size the window manager gave when the front asked for it.
+bool QtFront::showsSize(const FormWindow& w, QSize want) const {
+    return w.size() == want || (w.givenSize && w.givenSize->asked == want && w.size() == w.givenSize->given);
+}
+
+// Whether a size reported while the front's asked size is on its way is
+// the window manager's step of size next to it: Qt asks it for steps of the
+// scale rounded (2 pixels of the screen at 1.5), and a window manager
+// holds a window to them, which leaves it short of the asked size (or over
+// it) by less than a step, at most 1 of Qt's pixels.
+bool QtFront::withinSizeStep(const FormWindow& w, QSize size, QSize asked) const {
+    if (std::lround(w.devicePixelRatioF()) < 2) return false;
+    return std::abs(size.width() - asked.width()) <= 1 && std::abs(size.height() - asked.height()) <= 1;
+}
+
 void QtFront::applyGeometry(Form& f) {
     FormWindow* w = formWindow(f);
     if (!w || formState(*w) != StateNormal) return;
     ++applying_;
-    QSize want;
-    if (w == canvas_) {
-        const Surface* s = f.surface();
-        want = QSize(s->width(), s->height());
-    } else {
-        want = QSize(static_cast<int>(roundHalfEven(f.scaleWidth())), static_cast<int>(roundHalfEven(f.scaleHeight())) + w->clientTop());
-    }
+    const QSize want = windowSizeOf(f, *w);
     QPoint pos(px(f.left()), px(f.top()));
     QWindow* handle = w->windowHandle();
     if (handle && w->isVisible() && !handle->frameMargins().isNull()) {
@@ -610,12 +630,13 @@ void QtFront::applyGeometry(Form& f) {
         --applying_;
         return;
     }
-    const bool resized = w->size() != want;
+    const bool resized = !showsSize(*w, want);
     if (w == dialog_) {
         w->setFixedSize(want);
     } else if (resized) {
         w->askedSize = want;
         w->sizedAt = now();
+        w->givenSize.reset();
         w->resize(want);
     }
     // Left and Top place the window's outer frame, title bar included. A
@@ -656,7 +677,7 @@ constexpr double EchoMs = 1000;
 // area where the frame was asked, a title bar higher).
 void QtFront::placeFramed(FormWindow& w, QSize want, QPoint pos) {
     const QMargins frame = w.windowHandle()->frameMargins();
-    const bool resized = w.size() != want;
+    const bool resized = !showsSize(w, want);
     const bool moved = w.frameGeometry().topLeft() != pos;
     // (what the front asked before the window manager framed the window is
     // there, or no longer comes)
@@ -664,7 +685,13 @@ void QtFront::placeFramed(FormWindow& w, QSize want, QPoint pos) {
     w.askedPlace.reset();
     // (the dialog keeps one size: its hints say so)
     if (&w == dialog_) w.setFixedSize(want);
-    if (moved) w.setGeometry(QRect(pos + QPoint(frame.left(), frame.top()), want));
+    // (a window that shows the form at the size the window manager's steps
+    // gave keeps that size when it only moves)
+    if (resized) {
+        w.sizedAt = now();
+        w.givenSize.reset();
+    }
+    if (moved) w.setGeometry(QRect(pos + QPoint(frame.left(), frame.top()), resized ? want : w.size()));
     else if (resized) w.resize(want);
     // the window takes the size and the place at once; the window manager's
     // reports of them come later
@@ -693,6 +720,8 @@ bool QtFront::isEcho(FormWindow& w, std::vector<T>& asked, const T& reported) co
 // an icon; a tool window the window manager minimised counts as hidden).
 void QtFront::showWindow(Form& f, FormWindow& w) {
     w.minimisedAway = false;
+    // a window manager sizes a window as it maps it, in its own steps
+    if (!w.isVisible()) w.sizedAt = now();
     if (w.windowState() & Qt::WindowMinimized) {
         ++applying_;
         w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
@@ -738,6 +767,15 @@ void QtFront::windowResized(FormWindow& w) {
     if (w.askedSize && size == *w.askedSize) {
         w.askedSize.reset(); // there at last
         w.askedAgain = false;
+        w.givenSize.reset();
+        return;
+    }
+    // The window manager's step of size next to the size the front asked
+    // (Qt's own report of the asked size may come first, as the window is
+    // mapped): the window shows the form at its size, which the form keeps.
+    const QSize want = windowSizeOf(f, w);
+    if (now() - w.sizedAt < SettleMs && withinSizeStep(w, size, want)) {
+        w.givenSize = FormWindow::GivenSize{size, want};
         return;
     }
     if (w.askedSize) {
@@ -754,12 +792,11 @@ void QtFront::windowResized(FormWindow& w) {
         w.askedSize.reset();
         w.askedAgain = false;
     }
-    if (applying_) return;
-    const QSize client = w.clientSize();
-    QSize model = &w == canvas_ ? QSize(f.surface()->width(), f.surface()->height())
-                                : QSize(static_cast<int>(roundHalfEven(f.scaleWidth())),
-                                        static_cast<int>(roundHalfEven(f.scaleHeight())));
-    if (client == model) return;
+    if (applying_ || showsSize(w, want)) return;
+    // the user's size, a whole number of pixels at every scale, and the
+    // same for the same size on the screen
+    w.givenSize.reset();
+    const QSize client = &w == canvas_ ? canvas_->imageSizeForWindow() : w.clientSize();
     int cw = client.width(), ch = client.height();
     enter([&f, cw, ch] { f.setInnerSize(cw, ch); });
 }

@@ -20,6 +20,7 @@
 #include "platform/countdown.h"
 
 class QAction;
+class QSize;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -114,6 +115,9 @@ private:
     void placeFramed(FormWindow& w, QSize want, QPoint pos);
     template <class T>
     bool isEcho(FormWindow& w, std::vector<T>& asked, const T& reported) const;
+    QSize windowSizeOf(const Form& f, const FormWindow& w) const;
+    bool showsSize(const FormWindow& w, QSize want) const;
+    bool withinSizeStep(const FormWindow& w, QSize size, QSize asked) const;
     void applyWindowState(Form& f);
     void showWindow(Form& f, FormWindow& w);
     bool minimisedByWindowManager(FormWindow& w);

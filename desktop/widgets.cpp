@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStyleOption>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "platform/controls.h"
 #include "platform/surface.h"
 #include "program/program.h"
+
+// the window system's report of a window's size on X11
+#include <xcb/xproto.h>
 
 namespace cx::qt {
 
@@ -137,6 +141,12 @@ struct ImageRows {
     int width;
 };
 
+// A surface pixel (0x00BBGGRR) as the screen shows it (0xFFRRGGBB).
+uint32_t screenPixel(int32_t colour) {
+    const uint32_t v = static_cast<uint32_t>(colour);
+    return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+}
+
 // Rows y0..y1-1 of the surface (0x00BBGGRR) into the image (0xFFRRGGBB), two
 // pixels at a time, as far as the image reaches.
 void convertStrip(const Surface& s, const ImageRows& img, int y0, int y1) {
@@ -154,11 +164,64 @@ void convertStrip(const Surface& s, const ImageRows& img, int y0, int y1) {
             std::memcpy(row + 4 * x, &v, 8);
         }
         for (; x < w; ++x) {
-            const uint32_t v = static_cast<uint32_t>(src[x]);
-            const uint32_t o = 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+            const uint32_t o = screenPixel(src[x]);
             std::memcpy(row + 4 * x, &o, 4);
         }
     }
+}
+
+// The pixel of n pixels that covers place i of a span of them: the places
+// of pixel k are those from k * span / n up to the next pixel's. A span of
+// at least n pixels gives each pixel one run of at least one place.
+int coveringPixel(long long i, int n, int span) {
+    const long long a = i * n;
+    return static_cast<int>(a >= 0 ? a / span : -((-a + span - 1) / span));
+}
+
+// Rows y0..y1-1 of a picture of `span` rows that shows the surface: each
+// row the surface's row that covers it, each pixel the column that
+// columns[x] names; a row that shows the same surface row as the row
+// above is a copy of it.
+void scaleStrip(const Surface& s, const ImageRows& img, const int* columns, int w, int span, int y0, int y1) {
+    const int32_t* px = s.pixels().data();
+    int last = -1;
+    for (int y = y0; y < y1; ++y) {
+        uchar* row = img.bits + static_cast<qsizetype>(y) * img.bytesPerLine;
+        const int sy = coveringPixel(y, s.height(), span);
+        if (sy == last) {
+            std::memcpy(row, row - img.bytesPerLine, 4 * static_cast<size_t>(w));
+            continue;
+        }
+        last = sy;
+        const int32_t* src = px + static_cast<size_t>(sy) * s.width();
+        for (int x = 0; x < w; ++x) {
+            const uint32_t o = screenPixel(src[columns[x]]);
+            std::memcpy(row + 4 * x, &o, 4);
+        }
+    }
+}
+
+// The scale's whole number of screen pixels to a pixel, or 0 when it has none.
+int wholeScale(qreal dpr) {
+    const double n = std::round(dpr);
+    return n >= 1 && std::abs(dpr - n) < 1e-9 ? static_cast<int>(n) : 0;
+}
+
+// The screen pixels that n image pixels cover along one side of a window
+// `device` screen pixels long. At a scale of N, N for each. At a fractional
+// scale the image is n times the scale long, which is not a whole number of
+// screen pixels, and the window system sizes the window in its own steps
+// (Qt asks for steps of the scale rounded: 2 at 1.5): a window within a
+// step of that length is the one sized for the image, and the image fills
+// it; a window further off is on its way to another size, and the image
+// keeps the length the scale gives it.
+int pictureSpan(int n, int device, qreal dpr) {
+    if (int whole = wholeScale(dpr)) return n * whole;
+    const double exact = n * dpr;
+    const int step = std::max(1, static_cast<int>(std::lround(dpr)));
+    const int span = std::abs(device - exact) <= step ? device : static_cast<int>(std::lround(exact));
+    // at a scale above 1 no pixel is left out
+    return dpr > 1 ? std::max(span, n) : span;
 }
 
 } // namespace
@@ -175,10 +238,81 @@ void CanvasWindow::convertRows(const Surface& s, QImage& img) {
     front_.program().workers.run(strips, [&](int i) { convertStrip(s, rows, h * i / strips, h * (i + 1) / strips); });
 }
 
+void CanvasWindow::scaleRows(const Surface& s, QImage& img, QSize picture) {
+    const int w = std::min(picture.width(), img.width());
+    const int h = std::min(picture.height(), img.height());
+    if (w <= 0 || h <= 0 || s.width() <= 0 || s.height() <= 0) return;
+    columns_.resize(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) columns_[static_cast<size_t>(x)] = coveringPixel(x, s.width(), picture.width());
+    const long pixels = static_cast<long>(w) * h;
+    const int strips = pixels < 200000 ? 1 : std::min(4, front_.program().workers.threads());
+    const ImageRows rows{img.bits(), img.bytesPerLine(), img.width()};
+    const int* columns = columns_.data();
+    const int span = picture.height();
+    front_.program().workers.run(strips, [&](int i) { scaleStrip(s, rows, columns, w, span, h * i / strips, h * (i + 1) / strips); });
+}
+
+QSize CanvasWindow::deviceSize() const {
+    const qreal dpr = devicePixelRatioF();
+    // the reported size, while Qt's own size is the one it scales it to
+    // (as Qt does: times the inverse of the scale, rounded)
+    auto agrees = [dpr](int device, int size) { return qRound(device * (1.0 / dpr)) == size; };
+    if (!reported_.isEmpty() && agrees(reported_.width(), width()) && agrees(reported_.height(), height())) return reported_;
+    return QSize(static_cast<int>(std::lround(width() * dpr)), static_cast<int>(std::lround(height() * dpr)));
+}
+
+QSize CanvasWindow::pictureSize() const {
+    const Surface* s = form_.surface();
+    if (!s) return {};
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = deviceSize();
+    return QSize(pictureSpan(s->width(), device.width(), dpr), pictureSpan(s->height(), device.height(), dpr));
+}
+
+QSize CanvasWindow::imageSizeForWindow() const {
+    const int whole = wholeScale(devicePixelRatioF());
+    if (whole <= 1) return size();
+    const QSize device = deviceSize();
+    return QSize(device.width() / whole, device.height() / whole);
+}
+
+// The screen pixel under the point, then the image pixel shown there: at a
+// scale above 1 the program gets whole pixels, as at a scale of 1, and a
+// press lands on the pixel the user sees under the pointer.
+QPointF CanvasWindow::imagePoint(QPointF at) const {
+    const Surface* s = form_.surface();
+    const qreal dpr = devicePixelRatioF();
+    const QSize picture = pictureSize();
+    if (!s || dpr == 1.0 || picture.isEmpty()) return at;
+    auto along = [dpr](double v, int n, int span) {
+        return coveringPixel(static_cast<long long>(std::floor(v * dpr + 1e-6)), n, span);
+    };
+    return QPointF(along(at.x(), s->width(), picture.width()), along(at.y(), s->height(), picture.height()));
+}
+
+// Qt's own size of a window is the window system's divided by the scale
+// and rounded, which at a fractional scale can stand for two sizes on the
+// screen (476 and 477 pixels are both 318 at 1.5): the window system's
+// report says which.
+bool CanvasWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
+    if (type == "xcb_generic_event_t") {
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            const auto* c = static_cast<const xcb_configure_notify_event_t*>(message);
+            const QSize size(c->width, c->height);
+            if (c->window == internalWinId() && size != reported_) {
+                reported_ = size;
+                update();
+            }
+        }
+    }
+    return FormWindow::nativeEvent(type, message, result);
+}
+
 // The window's backing store, where this paint goes straight into it and
 // takes the surface's pixels as they are converted: a raster image of
-// 32-bit pixels at one device pixel a pixel. Otherwise (a grab, a screen
-// scaled, another pixel format) null.
+// 32-bit pixels in the screen's own pixels. Otherwise (a grab, another
+// pixel format) null.
 QImage* CanvasWindow::storeImage(QPainter& painter) {
     QBackingStore* store = backingStore();
     QPaintEngine* engine = painter.paintEngine();
@@ -188,7 +322,7 @@ QImage* CanvasWindow::storeImage(QPainter& painter) {
     auto* img = static_cast<QImage*>(device);
     const QImage::Format f = img->format();
     const bool rgb32 = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
-    if (!rgb32 || img->devicePixelRatio() != 1.0) return nullptr;
+    if (!rgb32) return nullptr;
     return img;
 }
 
@@ -196,41 +330,52 @@ void CanvasWindow::paintEvent(QPaintEvent*) {
     const double began = front_.clockMs();
     QPainter painter(this);
     const Surface* s = form_.surface();
-    int w = s ? s->width() : 0, h = s ? s->height() : 0;
+    const int w = s ? s->width() : 0, h = s ? s->height() : 0;
+    // the picture in screen pixels: the image itself at a scale of 1
+    const QSize picture = s ? pictureSize() : QSize();
+    const bool scaled = picture != QSize(w, h);
     // into the backing store at once, without an image between: one pass
     // over the pixels instead of a conversion and a copy (every paint
     // converts, as the store may have been made anew)
     if (QImage* store = s ? storeImage(painter) : nullptr) {
-        convertRows(*s, *store);
+        if (scaled) scaleRows(*s, *store, picture);
+        else convertRows(*s, *store);
         image_ = QImage();
         if (s->revision() != shown_) {
             shown_ = s->revision();
             front_.framePainted(shown_, began);
         }
-    } else if (s && (s->revision() != shown_ || image_.width() != w || image_.height() != h)) {
-        if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
+    } else if (s && (s->revision() != shown_ || image_.size() != picture)) {
+        if (image_.size() != picture) image_ = QImage(picture, QImage::Format_RGB32);
         // an image Qt could not allocate is null: nothing to convert into,
         // and the window shows its back colour until the next paint
         if (image_.isNull()) {
             painter.fillRect(rect(), qtColour(form_.backColor()));
             return;
         }
-        convertRows(*s, image_);
+        if (scaled) scaleRows(*s, image_, picture);
+        else convertRows(*s, image_);
         shown_ = s->revision();
         front_.framePainted(shown_, began);
     }
-    if (w > 0 && h > 0 && !image_.isNull()) painter.drawImage(0, 0, image_);
-    // whatever lies outside the image (while a resize is on its way)
-    QColor back = qtColour(form_.backColor());
-    if (width() > w) painter.fillRect(w, 0, width() - w, height(), back);
-    if (height() > h) painter.fillRect(0, h, std::min(w, width()), height() - h, back);
+    if (w > 0 && h > 0 && !image_.isNull()) {
+        // drawn at one screen pixel a pixel
+        image_.setDevicePixelRatio(devicePixelRatioF());
+        painter.drawImage(QPointF(0, 0), image_);
+    }
+    // whatever lies outside the picture (while a resize is on its way)
+    const QColor back = qtColour(form_.backColor());
+    const qreal dpr = devicePixelRatioF();
+    const qreal pw = picture.width() / dpr, ph = picture.height() / dpr;
+    if (width() > pw) painter.fillRect(QRectF(pw, 0, width() - pw, height()), back);
+    if (height() > ph) painter.fillRect(QRectF(0, ph, std::min<qreal>(pw, width()), height() - ph), back);
 }
 
 // Hands one mouse event of the canvas to the program's handler.
 void CanvasWindow::send(const MouseHandler& handler, int button, QMouseEvent* e) {
     if (!handler) return;
     const int sh = mouseShift(e->modifiers());
-    const QPointF at = e->position();
+    const QPointF at = imagePoint(e->position());
     front_.enter([&] {
         if (handler) handler(button, sh, at.x(), at.y());
     });

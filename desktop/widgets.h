@@ -64,6 +64,14 @@ public:
     // the window manager minimised the window, which the program counts as
     // hidden for it
     bool minimisedAway = false;
+    // The size the window manager gave for a size the front asked, where it
+    // holds a window to its own steps of size (at a fractional scale a step
+    // of 1 pixel is 2 on the screen, and the size asked lies between two
+    // steps): the window at that size shows the form at the asked one.
+    struct GivenSize {
+        QSize given, asked;
+    };
+    std::optional<GivenSize> givenSize;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -98,14 +106,34 @@ private:
 };
 
 // The canvas window: shows the form's persistent image pixel for pixel.
+// On a screen scaled by a whole factor N each pixel of the image is N x N
+// pixels of the screen. At a fractional scale the image fills the window as
+// the window system sized it for the image (see pictureSize), each screen
+// pixel showing the image's pixel that covers its place: every pixel of the
+// image is shown as one block of 1 or more screen pixels, in order, none
+// left out and none shown twice.
 class CanvasWindow : public FormWindow {
 public:
     CanvasWindow(WidgetHost& front, Form& form, QWidget* parent);
     // The image revision last painted.
     uint64_t shownRevision() const { return shown_; }
+    // The window's inner size in the screen's own pixels: as the window
+    // system last reported it where it says (X11), else as Qt scales it.
+    QSize deviceSize() const;
+    // The screen pixels the image covers, from the window's top left.
+    QSize pictureSize() const;
+    // The image size that the window's size on the screen holds, for a
+    // resize by the user: at a scale of N the whole pixels of N x N that fit
+    // (a window manager may leave a window an odd size at a scale of 2); at
+    // a fractional scale Qt's size of the window, whose image then fills it.
+    QSize imageSizeForWindow() const;
+    // The pixel of the image that a point of the window (Qt's scaled
+    // coordinates) lies on, as the program's pixel coordinates.
+    QPointF imagePoint(QPointF at) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -115,9 +143,16 @@ private:
     void press(QMouseEvent* e);
     void send(const cx::MouseHandler& handler, int button, QMouseEvent* e);
     void convertRows(const cx::Surface& s, QImage& img);
+    // The image into the top left of img, each of its pixels as the
+    // pixels of a picture of the given size that it covers.
+    void scaleRows(const cx::Surface& s, QImage& img, QSize picture);
     QImage* storeImage(QPainter& painter);
     QImage image_;
     uint64_t shown_ = ~uint64_t{0};
+    // the window's inner size as the window system reported it (0 x 0: not reported)
+    QSize reported_;
+    // the image's column for each screen column of the picture (scaleRows)
+    std::vector<int> columns_;
 };
 
 // Raises a label's mouse events in the order the program relies on: a

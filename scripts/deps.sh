@@ -4,7 +4,8 @@ set -e
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev libfluidsynth-dev fluid-soundfont-gm
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils
       desktop-file-utils appstream dpkg-dev file groff-base xdotool"
-# the desktop front's requests to an X11 window manager (libxcb)
+# the X11 protocol: the desktop front's requests to the window manager and
+# the window system's reports of the canvas's size on the screen (libxcb)
 PKGS="$PKGS libxcb1-dev"
 # the engine's vector lanes (Highway, with its run-time dispatch)
 PKGS="$PKGS libhwy-dev"
