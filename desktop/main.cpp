@@ -94,8 +94,12 @@ int main(int argc, char** argv) {
     // entry org.cerulox.Cerulox.desktop, so that a task bar shows its windows under it
     QCoreApplication::setApplicationName("cerulox");
     QGuiApplication::setDesktopFileName("org.cerulox.Cerulox");
+    // the platform the program prefers, where the user named none
+    cx::qt::ToolkitArguments qtArgs(argc, argv,
+                                    cx::qt::preferredPlatform(cl.platformNamed, std::getenv("QT_QPA_PLATFORM"),
+                                                              std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
     qtHandler = qInstallMessageHandler(whileOpening);
-    QApplication app(argc, argv);
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     qInstallMessageHandler(qtHandler);
     for (const auto& [type, text] : heldMessages) qtHandler(type, QMessageLogContext(), text);
     heldMessages.clear();
