@@ -58,4 +58,7 @@ run env -u QT_QPA_PLATFORM "$program" -platform wayland
 # an X display that cannot be opened (none listens on :97)
 run env -u QT_QPA_PLATFORM DISPLAY=:97 "$program"
 [ "$shown" = wayland ] || fail "with no X server at DISPLAY: $shown, not wayland"
+# in a word of its own, not the toolkit's about its X11 platform
+grep -q "^cerulox: the X display :97 cannot be opened" "$work/out" || fail "with no X server at DISPLAY it says: $(cat "$work/out")"
+grep -q "xcb" "$work/out" && fail "with no X server at DISPLAY the toolkit speaks: $(cat "$work/out")"
 exit $failed

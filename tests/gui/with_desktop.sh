@@ -173,6 +173,11 @@ weston | weston-xwayland)
         unset DISPLAY
         QT_QPA_PLATFORM=wayland
         export QT_QPA_PLATFORM
+        # a sanitizer's leak check leaves the Wayland libraries' own leaks at
+        # exit to the suppressions, which need the leaks' whole stacks
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/wayland.supp"
+        export ASAN_OPTIONS LSAN_OPTIONS
     fi
     ;;
 esac
