@@ -28,6 +28,10 @@ using guitest::DesktopWindow;
 
 namespace {
 
+// How long the desktop may take to answer (a loaded machine runs several
+// desktops at once); a wait ends as soon as its answer comes.
+constexpr int Patience = 10000;
+
 class OnTheDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,7 +81,7 @@ protected:
             before = now;
             if (!still) QTest::qWait(150);
             return still;
-        }, 8000);
+        }, 15000);
     }
 
     void openSave() {
@@ -86,15 +90,16 @@ protected:
         ASSERT_TRUE(shown({main(), canvas(), dialog()})) << "the dialog is not on the desktop";
     }
 
-    // Where the screen shows a window's client area.
-    QRect clientOnScreen(QWidget* w, const QImage& shot) {
+    // Where the screen shows a window's client area (empty where it does
+    // not, a failure when asked).
+    QRect clientOnScreen(QWidget* w, const QImage& shot, bool mustShow = true) {
         const auto dw = desktop.windowOf(w);
         if (!dw) {
-            ADD_FAILURE() << title(w) << ": the desktop has no such window";
+            if (mustShow) ADD_FAILURE() << title(w) << ": the desktop has no such window";
             return {};
         }
         const auto client = guitest::shownClientArea(shot, dw->outer, w->grab().toImage().convertToFormat(QImage::Format_RGB32));
-        if (!client) ADD_FAILURE() << title(w) << ": the screen does not show the window's picture";
+        if (!client && mustShow) ADD_FAILURE() << title(w) << ": the screen does not show the window's picture";
         return client.value_or(QRect());
     }
 
@@ -134,7 +139,7 @@ protected:
             ADD_FAILURE() << "the desktop did not click at " << at.x() << "," << at.y();
             return false;
         }
-        return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 3000);
+        return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, Patience);
     }
     static std::string focusTitle() {
         QWindow* f = QGuiApplication::focusWindow();
@@ -163,7 +168,15 @@ TEST_F(OnTheDesktop, TheWindowsLieOnTheScreenClearOfTheMainWindowsControls) {
         EXPECT_TRUE(clickGivesKeyboard(at, main())) << "keyboard on " << focusTitle();
         ASSERT_TRUE(shown({main(), canvas(), dialog()}));
     }
-    const QImage shot = desktop.screenshot("windows");
+    // the desktop draws in its own time: a few looks at the screen
+    const QImage own = main()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    for (int tries = 0; tries < 10; ++tries) {
+        shot = desktop.screenshot("windows");
+        const QRect at = clientOnScreen(main(), shot, false);
+        if (!at.isEmpty() && guitest::differingShare(shot, at, own, controls()) < 0.02) break;
+        QTest::qWait(300);
+    }
     ASSERT_FALSE(shot.isNull()) << "the desktop gives no screenshot";
     const std::vector<DesktopWindow> stack = desktop.windows();
     int mainAt = -1;
@@ -186,7 +199,6 @@ TEST_F(OnTheDesktop, TheWindowsLieOnTheScreenClearOfTheMainWindowsControls) {
     for (int i = 0; i < mainAt; ++i)
         if (stack[i].outer.intersects(partOnScreen)) over += " '" + stack[i].title.toStdString() + "'";
     EXPECT_EQ(over, "") << "above the main window's controls";
-    const QImage own = main()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_LT(guitest::differingShare(shot, client, own, part), 0.02) << "the screen does not show the main window's controls";
 }
 
@@ -195,13 +207,19 @@ TEST_F(OnTheDesktop, TheWindowsLieOnTheScreenClearOfTheMainWindowsControls) {
 // where the desktop shows the canvas.
 TEST_F(OnTheDesktop, ARunsPictureShowsOnTheScreen) {
     QImage shot, own;
+    QRect client;
     int generations = 0;
     p->onGenerationEnd = [&](Program& q, const RunState&) {
         if (++generations != 20) return;
         canvas()->repaint();
-        QTest::qWait(300); // the picture goes out, and the desktop draws it
         own = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shot = desktop.screenshot("picture");
+        // the picture goes out, and the desktop draws it in its own time
+        for (int tries = 0; tries < 10; ++tries) {
+            QTest::qWait(300);
+            shot = desktop.screenshot("picture");
+            client = clientOnScreen(canvas(), shot, false);
+            if (!client.isEmpty() && guitest::differingShare(shot, client, own, own.rect()) < 0.02) break;
+        }
         q.Idle = true;
     };
     p->guard([&] { p->f1.cmdStart->onClick(); });
@@ -213,8 +231,7 @@ TEST_F(OnTheDesktop, ARunsPictureShowsOnTheScreen) {
         for (int x = 0; x < own.width(); ++x)
             if (own.pixel(x, y) != background) ++drawn;
     EXPECT_GT(drawn, own.width() * own.height() / 100) << "the run drew no picture";
-    const QRect client = clientOnScreen(canvas(), shot);
-    ASSERT_FALSE(client.isEmpty());
+    ASSERT_FALSE(client.isEmpty()) << "the screen does not show the canvas";
     EXPECT_LT(guitest::differingShare(shot, client, own, own.rect()), 0.02) << "the screen does not show the canvas's picture";
 }
 
@@ -235,12 +252,12 @@ TEST_F(OnTheDesktop, TheKeyboardFollowsTheClickedWindow) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(clickGivesKeyboard(blankOfMain(shot), main())) << "a click on the main window left the keyboard on " << focusTitle();
     ASSERT_TRUE(desktop.key({"q"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::count(keyCodes.begin(), keyCodes.end(), 'Q') > 0; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::count(keyCodes.begin(), keyCodes.end(), 'Q') > 0; }, Patience))
         << "Q did not reach the main window; keyboard on " << focusTitle();
     ASSERT_TRUE(desktop.key({"alt+e"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, 3000)) << "Alt+E did not hide the dialog";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, Patience)) << "Alt+E did not hide the dialog";
     ASSERT_TRUE(desktop.key({"alt+e"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog()->isVisible(); }, 3000)) << "Alt+E did not show the dialog";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog()->isVisible(); }, Patience)) << "Alt+E did not show the dialog";
     ASSERT_TRUE(shown({main(), canvas(), dialog()}));
 
     // the dialog's name box, where the desktop shows it now
@@ -252,14 +269,14 @@ TEST_F(OnTheDesktop, TheKeyboardFollowsTheClickedWindow) {
     p->guard([&] { p->f3.Text1->setText(""); });
     EXPECT_TRUE(clickGivesKeyboard(boxAt, dialog())) << "a click on the dialog left the keyboard on " << focusTitle();
     ASSERT_TRUE(desktop.type("abc"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->f3.Text1->text() == "abc"; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->f3.Text1->text() == "abc"; }, Patience))
         << "the name box holds '" << p->f3.Text1->text() << "'; keyboard on " << focusTitle();
 
     keyCodes.clear();
     shot = desktop.screenshot();
     EXPECT_TRUE(clickGivesKeyboard(blankOfMain(shot), main())) << "a click on the main window left the keyboard on " << focusTitle();
     ASSERT_TRUE(desktop.key({"alt+e"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, 3000)) << "Alt+E after the dialog did not reach the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, Patience)) << "Alt+E after the dialog did not reach the main window";
     EXPECT_EQ(p->f3.Text1->text(), "abc") << "keys for the main window went to the dialog";
 }
 

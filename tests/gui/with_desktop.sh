@@ -73,15 +73,17 @@ fail() {
 }
 
 # Waits up to ten seconds until the test command CHECK holds, while the
-# process PID lives; otherwise says that WHAT did not start, shows LOG and
-# fails.
+# process PID lives; otherwise says that WHAT did not start, shows LOG (and
+# the desktop's other logs) and fails.
 wait_for() {
     pid=$1 what=$2 log=$3 check=$4
     n=0
     until eval "$check"; do
         n=$((n + 1))
         if [ $n -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
-            cat "$log" >&2
+            for f in "$log" "$work"/*.log "$work"/*.out; do
+                [ -s "$f" ] && { echo "--- $f"; cat "$f"; } >&2
+            done
             fail "$what did not start"
         fi
         sleep 0.1
