@@ -140,6 +140,19 @@ bool displayNamed(const char* qpaPlatform, const char* display, const char* wayl
     return set(qpaPlatform) || set(display) || set(waylandDisplay);
 }
 
+std::string preferredPlatform(bool platformNamed, const char* qpaPlatform, const char* display, const char* waylandDisplay) {
+    auto set = [](const char* v) { return v && *v; };
+    if (platformNamed || set(qpaPlatform) || !set(display) || !set(waylandDisplay)) return {};
+    return "xcb;wayland";
+}
+
+ToolkitArguments::ToolkitArguments(int argc, char** argv, const std::string& platform) : pointers_(argv, argv + argc) {
+    if (!platform.empty()) added_ = {"-platform", platform};
+    for (std::string& a : added_) pointers_.push_back(a.data());
+    argc_ = static_cast<int>(pointers_.size());
+    pointers_.push_back(nullptr);
+}
+
 std::string noDisplayText(const std::string& command) {
     return "cerulox: no graphical display could be opened. Cerulox is a desktop program: start it in a\n"
            "desktop session (X11 or Wayland), or under a virtual display, for example: xvfb-run -a " +

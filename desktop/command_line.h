@@ -42,6 +42,32 @@ std::string versionText();
 // (nullptr: the variable is not set).
 bool displayNamed(const char* qpaPlatform, const char* display, const char* waylandDisplay);
 
+// The platform the toolkit is asked for when the user named none (no
+// -platform option, QT_QPA_PLATFORM unset or empty): on a Wayland session
+// that offers an X display as well (XWayland), X11 first and Wayland where
+// the X display cannot be opened, since a Wayland client cannot place its
+// windows and the program places its three beside one another; empty
+// otherwise, leaving the choice to the toolkit (nullptr: the variable is
+// not set).
+std::string preferredPlatform(bool platformNamed, const char* qpaPlatform, const char* display, const char* waylandDisplay);
+
+// The arguments the toolkit is started with: the program's own, and
+// "-platform PLATFORM" after them where platform is not empty. The toolkit
+// keeps argc and argv for as long as it runs, and takes its options out.
+class ToolkitArguments {
+public:
+    ToolkitArguments(int argc, char** argv, const std::string& platform);
+    ToolkitArguments(const ToolkitArguments&) = delete;
+    ToolkitArguments& operator=(const ToolkitArguments&) = delete;
+    int& argc() { return argc_; }
+    char** argv() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> added_;
+    std::vector<char*> pointers_;
+    int argc_;
+};
+
 // The lines said when the program cannot open a graphical display;
 // command: how the program was started (its argv[0]).
 std::string noDisplayText(const std::string& command);

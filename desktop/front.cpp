@@ -489,9 +489,36 @@ void QtFront::syncAction(const MenuItem& m) {
 
 // ---- the canvas and the dialog --------------------------------------------------------
 
+namespace {
+
+// Whether the program runs in a Wayland session: on Wayland, or on X11
+// through XWayland (the session's compositor named in WAYLAND_DISPLAY).
+bool inAWaylandSession() {
+    const QString platform = QGuiApplication::platformName();
+    return platform.startsWith(QLatin1String("wayland")) ||
+           (platform == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+// The canvas and the dialog are tool windows of the main window: an X11
+// window manager keeps them above it, where the program places them. A
+// Wayland compositor makes such a window its own. On Wayland, weston places
+// a child window itself, over the main window's controls, keeps it above
+// them and gives a click on the main window's keyboard to the child;
+// through XWayland it puts a tool window at the screen's corner, over the
+// main window's controls again, and never gives it the keyboard. In a
+// Wayland session the two are windows of their own, of a dialog's type,
+// which the user stacks and gives the keyboard by clicking them, and which
+// XWayland places where the program puts them when it shows them.
+void standAloneInAWaylandSession(QWidget* w) {
+    if (inAWaylandSession()) w->setParent(nullptr, (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+}
+
+} // namespace
+
 void QtFront::buildCanvasWindow() {
     Form& form = p_.f2.form;
     canvas_ = new CanvasWindow(*this, form, main_);
+    standAloneInAWaylandSession(canvas_);
     // the user cannot drag the canvas beyond the largest size it may take
     if (form.maxInnerWidth() > 0) canvas_->setMaximumSize(form.maxInnerWidth(), form.maxInnerHeight());
     observeForm(form, canvas_);
@@ -501,6 +528,7 @@ void QtFront::buildDialogWindow() {
     Form& form = p_.f3.form;
     dialog_ = new FormWindow(*this, form,
                              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, main_);
+    standAloneInAWaylandSession(dialog_);
     dialog_->setFont(font_);
     std::vector<QWidget*> labels;
     for (const auto& cp : form.controls()) {

@@ -94,9 +94,18 @@ int main(int argc, char** argv) {
     // entry org.cerulox.Cerulox.desktop, so that a task bar shows its windows under it
     QCoreApplication::setApplicationName("cerulox");
     QGuiApplication::setDesktopFileName("org.cerulox.Cerulox");
+    // the platform the program prefers, where the user named none
+    const std::string platform = cx::qt::preferredPlatform(cl.platformNamed, std::getenv("QT_QPA_PLATFORM"),
+                                                           std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    cx::qt::ToolkitArguments qtArgs(argc, argv, platform);
     qtHandler = qInstallMessageHandler(whileOpening);
-    QApplication app(argc, argv);
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     qInstallMessageHandler(qtHandler);
+    if (!platform.empty() && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // the toolkit's words on the X display it could not open, in one line
+        heldMessages.clear();
+        std::fprintf(stderr, "cerulox: the X display %s cannot be opened: Cerulox runs on Wayland\n", std::getenv("DISPLAY"));
+    }
     for (const auto& [type, text] : heldMessages) qtHandler(type, QMessageLogContext(), text);
     heldMessages.clear();
     QApplication::setWindowIcon(programIcon());

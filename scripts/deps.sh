@@ -13,9 +13,10 @@ PKGS="$PKGS libhwy-dev"
 # of it that the install test makes (xdg-mime, which asks mimetype, and
 # GLib's gio)
 PKGS="$PKGS shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin"
-# a second window manager for the desktop tests, which runs in a D-Bus
-# session of its own
-PKGS="$PKGS xfwm4 dbus-daemon"
+# the desktops the GUI tests run on (tests/gui/with_desktop.sh): xfwm4 in a
+# D-Bus session of its own, weston with XWayland and Qt's Wayland platform,
+# and screenshots of an X display
+PKGS="$PKGS xfwm4 dbus-daemon dbus-x11 weston xwayland qt6-wayland imagemagick"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

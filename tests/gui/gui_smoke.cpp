@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "compose/compose.h"
+#include "desktop/command_line.h"
 #include "desktop/fluidsynth_midi.h"
 #include "desktop/front.h"
 #include "desktop/widgets.h"
@@ -1246,8 +1247,15 @@ TEST(FluidSynth, ARunsNotesAreClearlyAudibleAndNeverClip) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // offscreen unless a platform is named, or the tests run on a desktop of
+    // their own (tests/gui/with_desktop.sh), where the platform is the one
+    // the program itself would take there
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("CERULOX_DESKTOP"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qt::ToolkitArguments qtArgs(argc, argv,
+                                qt::preferredPlatform(false, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                                      std::getenv("WAYLAND_DISPLAY")));
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -108,4 +108,47 @@ TEST(ProgramFolder, CommandLineOptions) {
     EXPECT_EQ(qt::readCommandLine({"--folder", "/a"}, data).file, "");
 }
 
+struct PlatformCase {
+    bool platformNamed; // -platform on the command line
+    const char* qpaPlatform; // QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY (nullptr: not set)
+    const char* display;
+    const char* waylandDisplay;
+    std::string platform;
+};
+
+// A Wayland session with XWayland runs the program on X11 (Wayland where the
+// X display fails), unless the user named a platform; anywhere else the
+// toolkit chooses.
+TEST(Platform, X11FirstOnAWaylandSessionWithXWaylandUnlessTheUserNamedOne) {
+    const PlatformCase cases[] = {
+        {false, nullptr, ":0", "wayland-0", "xcb;wayland"},
+        {false, "", ":1", "/run/user/1000/wayland-1", "xcb;wayland"},
+        {false, "wayland", ":0", "wayland-0", ""},
+        {false, "xcb", ":0", "wayland-0", ""},
+        {true, nullptr, ":0", "wayland-0", ""},
+        {false, nullptr, nullptr, "wayland-0", ""},
+        {false, nullptr, "", "wayland-0", ""},
+        {false, nullptr, ":0", nullptr, ""},
+        {false, nullptr, ":0", "", ""},
+        {false, nullptr, nullptr, nullptr, ""},
+    };
+    auto shown = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("(unset)"); };
+    for (const PlatformCase& c : cases)
+        EXPECT_EQ(qt::preferredPlatform(c.platformNamed, c.qpaPlatform, c.display, c.waylandDisplay), c.platform)
+            << c.platformNamed << " " << shown(c.qpaPlatform) << " " << shown(c.display) << " " << shown(c.waylandDisplay);
+
+    // the preferred platform goes to the toolkit after the program's arguments
+    char name[] = "cerulox", folder[] = "--folder", dir[] = "/a";
+    char* argv[] = {name, folder, dir, nullptr};
+    qt::ToolkitArguments asked(3, argv, "xcb;wayland");
+    ASSERT_EQ(asked.argc(), 5);
+    EXPECT_EQ(std::vector<std::string>(asked.argv(), asked.argv() + 5),
+              (std::vector<std::string>{"cerulox", "--folder", "/a", "-platform", "xcb;wayland"}));
+    EXPECT_EQ(asked.argv()[5], nullptr);
+    qt::ToolkitArguments left(3, argv, "");
+    ASSERT_EQ(left.argc(), 3);
+    EXPECT_EQ(left.argv()[0], argv[0]);
+    EXPECT_EQ(left.argv()[3], nullptr);
+}
+
 } // namespace
