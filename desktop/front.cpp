@@ -662,6 +662,7 @@ void QtFront::applyGeometry(Form& f) {
     if (w == dialog_) {
         w->setFixedSize(want);
     } else if (resized) {
+        w->sizeBefore = w->size();
         w->askedSize = want;
         w->sizedAt = now();
         w->givenSize.reset();
@@ -716,6 +717,7 @@ void QtFront::placeFramed(FormWindow& w, QSize want, QPoint pos) {
     // (a window that shows the form at the size the window manager's steps
     // gave keeps that size when it only moves)
     if (resized) {
+        w.sizeBefore = w.size();
         w.sizedAt = now();
         w.givenSize.reset();
     }
@@ -820,6 +822,12 @@ void QtFront::windowResized(FormWindow& w) {
         w.askedSize.reset();
         w.askedAgain = false;
     }
+    // The size the window had as the front asked for another, reported
+    // soon after the ask: the window manager's report of the window as it
+    // was (framed at the size it was mapped at), sent before it took the
+    // ask, whose own report follows. It is not the user's (which would stop
+    // a run the ask came from).
+    if (w.sizeBefore && size == *w.sizeBefore && now() - w.sizedAt < SettleMs) return;
     if (applying_ || showsSize(w, want)) return;
     // the user's size, a whole number of pixels at every scale, and the
     // same for the same size on the screen

@@ -50,6 +50,8 @@ public:
     // clock).
     std::optional<QSize> askedSize;
     double sizedAt = 0;
+    // the size the window had when the front last asked for another
+    std::optional<QSize> sizeBefore;
     std::optional<QPoint> askedPlace;
     double placedAt = 0;
     // the front asked once more for the size or the place it had asked for

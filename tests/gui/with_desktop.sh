@@ -93,8 +93,13 @@ wait_for() {
 # An X server of its own at the screen's size, or at the size given; sets
 # DISPLAY.
 start_x() {
-    # the X server picks a free display and writes its number
-    Xvfb -displayfd 3 -screen 0 "${1:-${width}x${height}}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # The X server picks a free display and writes its number. -noreset:
+    # an X server resets itself whenever its last client leaves, and a
+    # client that connects during the reset is refused. Until the window
+    # manager (or weston) holds its connection open, any client that comes
+    # and goes leaves the server with none, and the window manager that
+    # comes next may then find no display.
+    Xvfb -displayfd 3 -screen 0 "${1:-${width}x${height}}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xpid=$!
     pids="$xpid $pids"
     wait_for "$xpid" "the X server" "$work/xvfb.log" '[ -s "$work/display" ]'
