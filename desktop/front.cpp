@@ -242,7 +242,7 @@ void QtFront::load() {
     });
     loading_ = false;
     if (p_.quitRequested) return;
-    if (p_.f1.form.visible()) fitToScreen();
+    if (p_.f1.form.visible()) fitToScreen(true);
     for (Form* f : {&p_.f1.form, &p_.f2.form, &p_.f3.form})
         if (f->visible() && f->loaded()) showWindow(*f, *formWindow(*f));
     // the focus the handler gave, now that its window is there
@@ -254,16 +254,22 @@ void QtFront::load() {
 // yet to measure: borders and a title bar.
 constexpr QMargins AssumedFrame(4, 28, 4, 4);
 
-void QtFront::fitToScreen() {
+void QtFront::fitToScreen(bool atStart) {
     QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
     if (!screen || formState(*main_) != StateNormal) return;
     const QRect area = screen->availableGeometry();
     Form& f = p_.f1.form;
-    auto frameOf = [](QWidget* w) {
-        QWindow* h = w->windowHandle();
-        return h && !h->frameMargins().isNull() ? h->frameMargins() : AssumedFrame;
+    // (a window not framed yet is taken to get the main window's frame,
+    // once that is known)
+    auto frameOf = [this](QWidget* w) {
+        for (QWidget* v : {w, static_cast<QWidget*>(main_)}) {
+            QWindow* h = v->windowHandle();
+            if (h && v->isVisible() && !h->frameMargins().isNull()) return h->frameMargins();
+        }
+        return AssumedFrame;
     };
     const QMargins mainFrame = frameOf(main_);
+    if (atStart) fittedWith_ = mainFrame;
     // the canvas and the dialog go to the main window's width + 400 twips
     // (the main window's Resize handler): the wider of the two must end
     // inside the area
@@ -872,6 +878,13 @@ void QtFront::windowMoved(FormWindow& w) {
                     },
                     Qt::QueuedConnection);
             }
+            // Elsewhere: the window manager put the window there itself
+            // (where the frame it gave would reach past the screen's edge).
+            // The main window is fitted to the screen once more with that
+            // frame; whatever window is still there when the time is over is
+            // where the form takes it to be.
+            refitToFrame();
+            recheckPlace(w);
             return;
         }
         w.askedPlace.reset();
@@ -881,6 +894,38 @@ void QtFront::windowMoved(FormWindow& w) {
     recording_ = true;
     enter([&f, at] { f.move(at.x() * TwipsPerPixel, at.y() * TwipsPerPixel); });
     recording_ = false;
+}
+
+// The window's place looked at again once the time for the window
+// manager's reports of an asked place is over.
+void QtFront::recheckPlace(FormWindow& w) {
+    const int wait = static_cast<int>(std::ceil(w.placedAt + SettleMs - now())) + 1;
+    QPointer<FormWindow> window = &w;
+    QTimer::singleShot(std::max(wait, 1), this, [this, window] {
+        if (!window || quitting_ || !window->askedPlace || now() - window->placedAt < SettleMs) return;
+        windowMoved(*window);
+    });
+}
+
+// The main window was fitted to the screen with a frame other than the one
+// the window manager gave it (which is known only once the window is
+// framed), and the window manager moved a window to keep it on the screen:
+// the main window is fitted and placed once more with the frame it has, the
+// others taken to get the same, so that all three lie on the screen where
+// the program puts them. Once, at start-up.
+void QtFront::refitToFrame() {
+    if (!fittedWith_ || !main_->windowHandle()) return;
+    const QMargins frame = main_->windowHandle()->frameMargins();
+    if (frame.isNull() || frame == *fittedWith_) return;
+    fittedWith_.reset();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (quitting_ || formState(*main_) != StateNormal) return;
+            fitToScreen(false);
+            applyGeometry(p_.f1.form);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtFront::windowStateChanged(FormWindow& w) {

@@ -6,12 +6,14 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QFont>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -122,7 +124,9 @@ private:
     void showWindow(Form& f, FormWindow& w);
     bool minimisedByWindowManager(FormWindow& w);
     void bringBackMinimisedAway();
-    void fitToScreen();
+    void fitToScreen(bool atStart);
+    void refitToFrame();
+    void recheckPlace(FormWindow& w);
     void syncAction(const MenuItem& m);
     void syncTimer(const Timer& t);
     void scheduleTimer(const Timer& t);
@@ -169,6 +173,8 @@ private:
     bool loading_ = false;   // the Load handler runs: the windows it shows wait for its end
     bool recording_ = false; // the form takes the place the window has: no window to move
     bool quitting_ = false;
+    // the main window's frame the start-up's fit to the screen assumed
+    std::optional<QMargins> fittedWith_;
 };
 
 } // namespace cx::qt

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
@@ -278,6 +280,92 @@ TEST_F(OnTheDesktop, TheKeyboardFollowsTheClickedWindow) {
     ASSERT_TRUE(desktop.key({"alt+e"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->isVisible(); }, Patience)) << "Alt+E after the dialog did not reach the main window";
     EXPECT_EQ(p->f3.Text1->text(), "abc") << "keys for the main window went to the dialog";
+}
+
+// The program minimises its main window during a run as a user's minimise
+// button does (Qt asks the desktop: the window manager on X, the compositor
+// through the Wayland shell's request), and restores it: the desktop takes
+// the window off the screen, and the run goes on through both; the
+// canvas's resize handler never runs. On X the main window's resize
+// handler hides the canvas while the main window is down, and both come
+// back. A Wayland client learns nothing of its window's minimised state
+// (Qt counts the window restored at once: the canvas is hidden and shown
+// again) and cannot restore the window itself; there the main window stays
+// down, the canvas on the screen.
+TEST_F(OnTheDesktop, AMinimiseAndRestoreDuringARunLeaveItGoing) {
+    if (!desktop.wayland()) {
+        QProcess xprop;
+        xprop.start("xprop", {"-root", "_NET_SUPPORTED"});
+        if (xprop.waitForFinished(10000) && !QString::fromLocal8Bit(xprop.readAllStandardOutput()).contains("_NET_WM_STATE_HIDDEN"))
+            GTEST_SKIP() << desktop.name().toStdString() << "'s window manager minimises no window";
+    }
+    int resizes = 0;
+    const auto canvasResize = p->f2.form.onResize;
+    p->f2.form.onResize = [&] {
+        ++resizes;
+        canvasResize();
+    };
+    enum { Running, Minimised, Restored, Done } stage = Running;
+    int generations = 0, generationsAtStage = 0;
+    bool mainBack = false;
+    std::string timedOut;
+    QElapsedTimer clock;
+    auto next = [&](auto s) {
+        stage = s;
+        generationsAtStage = generations;
+        clock.start();
+    };
+    auto onScreen = [&](QWidget* w) { return desktop.windowOf(w).has_value(); };
+    p->onGenerationEnd = [&](Program& q, const RunState&) {
+        ++generations;
+        if (clock.isValid() && clock.elapsed() > Patience) {
+            timedOut = std::string(stage == Minimised ? "the minimise" : "the restore") + ": the main window's state " +
+                       std::to_string(p->f1.form.windowState()) + (p->f2.form.visible() ? ", the canvas shown" : ", the canvas hidden") +
+                       (onScreen(main()) ? ", the desktop shows the main window" : "") +
+                       (onScreen(canvas()) ? ", the desktop shows the canvas" : "");
+            q.Idle = true;
+            return;
+        }
+        // (the desktop is asked only once the program is as it should be)
+        switch (stage) {
+        case Running:
+            if (generations < 5) return;
+            main()->showMinimized();
+            next(Minimised);
+            return;
+        case Minimised:
+            if (!desktop.wayland() && (p->f1.form.windowState() != StateMinimized || p->f2.form.visible())) return;
+            if (onScreen(main()) || (!desktop.wayland() && onScreen(canvas()))) return;
+            main()->showNormal();
+            next(Restored);
+            return;
+        case Restored:
+            if (p->f1.form.windowState() != StateNormal || !p->f2.form.visible()) return;
+            if (!desktop.wayland() && !(onScreen(main()) && onScreen(canvas()))) return;
+            mainBack = onScreen(main());
+            next(Done);
+            return;
+        case Done:
+            if (generations - generationsAtStage >= 10) q.Idle = true;
+            return;
+        }
+    };
+    p->guard([&] { p->f1.cmdStart->onClick(); });
+    p->onGenerationEnd = nullptr;
+    p->f2.form.onResize = canvasResize;
+    EXPECT_EQ(timedOut, "") << "the desktop did not finish it";
+    EXPECT_EQ(stage, Done) << "the run ended at generation " << generations;
+    EXPECT_EQ(resizes, 0) << "the canvas's resize handler ran";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(p->f1.form.windowState(), StateNormal);
+    EXPECT_TRUE(p->f2.form.visible());
+    if (!desktop.wayland()) {
+        EXPECT_TRUE(mainBack);
+        EXPECT_TRUE(shown({main(), canvas()})) << "the windows are not back on the desktop";
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(canvas()); }, Patience)) << "the canvas is not on the desktop";
+        if (!mainBack) printf("(%s keeps the minimised main window down: a Wayland client cannot restore it)\n", desktop.name().toStdString().c_str());
+    }
 }
 
 } // namespace

@@ -776,7 +776,9 @@ TEST_F(Gui, AMovedWindowKeepsItsPlaceAtItsNextResize) {
     };
     const Case cases[] = {
         {"main", main, &p->f1.form, {120, 60}, {900, 500}},
-        {"canvas", canvas, &p->f2.form, {1100, 400}, {300, 200}},
+        // (a place where the resized canvas lies on a laptop's screen: a
+        // window manager may move a window that reaches past its edge)
+        {"canvas", canvas, &p->f2.form, {1000, 400}, {300, 200}},
     };
     for (const Case& c : cases) {
         // the window manager's reports of the places the front asked for
@@ -797,7 +799,7 @@ TEST_F(Gui, AMovedWindowKeepsItsPlaceAtItsNextResize) {
     }
     // the main window's resize moved the canvas beside it again; the moved
     // canvas's own resize left it where the user put it
-    EXPECT_EQ(p->f2.form.left(), 1100 * TwipsPerPixel);
+    EXPECT_EQ(p->f2.form.left(), 1000 * TwipsPerPixel);
     main->resize(1000, 600);
     (void)QTest::qWaitFor([&] { return p->f2.form.left() == p->f1.form.width() + 400; }, 3000);
     EXPECT_EQ(p->f2.form.left(), p->f1.form.width() + 400);

@@ -310,8 +310,12 @@ TEST_F(WindowManager, AMinimiseAndRestoreDuringARunLeaveItGoing) {
 TEST_F(WindowManager, TheCanvasFrameStaysWhereItWasAcrossTheProgramsResizes) {
     QWidget* cw = canvas();
     Form& f = p->f2.form;
-    // the window has the size the form asks and its frame stays put a while
-    auto resizedInPlace = [&](QPoint at) {
+    const QRect area = cw->screen()->availableGeometry();
+    // the window has the size the form asks and its frame stays put a while,
+    // where it was; a window manager may keep on the screen a window that
+    // the resize takes past the screen's edge, and then the frame is at the
+    // place it went to, on the screen, which the form takes
+    auto resizedInPlace = [&](QPoint& at) {
         std::optional<QRect> last;
         QElapsedTimer quiet;
         quiet.start();
@@ -323,7 +327,10 @@ TEST_F(WindowManager, TheCanvasFrameStaysWhereItWasAcrossTheProgramsResizes) {
                 quiet.restart();
             }
             return r && cw->size() == want && quiet.elapsed() > 400;
-        }, 5000) && last->topLeft() == at;
+        }, 5000);
+        if (!last) return false;
+        if (last->topLeft() != at && !area.contains(QRect(at, last->size())) && area.contains(*last)) at = last->topLeft();
+        return last->topLeft() == at;
     };
     // the user drags the canvas by its title bar to a place
     auto drag = [&](QPoint to) {
@@ -340,7 +347,6 @@ TEST_F(WindowManager, TheCanvasFrameStaysWhereItWasAcrossTheProgramsResizes) {
     // 800 twips) fits the screen's height, away from its edges (a window
     // manager may move a window it resizes beyond the screen, or one dragged
     // near an edge onto it)
-    const QRect area = cw->screen()->availableGeometry();
     const int tallest = static_cast<int>((p->f1.form.height() - 800) / TwipsPerPixel) + 20;
     const int top = std::max(area.top() + 20, std::min(area.top() + 60, area.bottom() - tallest));
     const QPoint chosen(area.left() + 300, top), late(area.left() + 500, top + 5);
@@ -369,6 +375,7 @@ TEST_F(WindowManager, TheCanvasFrameStaysWhereItWasAcrossTheProgramsResizes) {
         // next click comes after the window manager has reported it)
         EXPECT_TRUE(QTest::qWaitFor([&] { return framePlace(f) == c.place; }, 3000))
             << "the form stays at " << framePlace(f).x() << "," << framePlace(f).y();
+        QPoint place = c.place;
         for (int k = 0; k < 3; ++k) {
             auto inner = [&] { return QSize(f.surface()->width(), f.surface()->height()); };
             const QSize before = inner();
@@ -384,11 +391,11 @@ TEST_F(WindowManager, TheCanvasFrameStaysWhereItWasAcrossTheProgramsResizes) {
             // the size runs the canvas's resize handler
             const int own = (sized.width() != before.width()) + (sized.height() != before.height());
             EXPECT_GT(own, 0) << "the click did not resize the canvas";
-            EXPECT_TRUE(resizedInPlace(c.place))
+            EXPECT_TRUE(resizedInPlace(place))
                 << "resize " << k << ": the frame went to " << screenFrame(cw)->x() << "," << screenFrame(cw)->y() << " at "
                 << cw->width() << "x" << cw->height() << " for " << sized.width() << "x" << sized.height();
             f.onResize = resize;
-            EXPECT_EQ(framePlace(f), c.place) << "resize " << k;
+            EXPECT_EQ(framePlace(f), place) << "resize " << k;
             // the window manager's reports of the program's sizes are not
             // the user's resizes
             EXPECT_EQ(inner(), sized) << "resize " << k;
