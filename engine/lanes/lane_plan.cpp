@@ -297,7 +297,8 @@ const char* LanePlan::refusal(const Program& p, const RunState& rs, const RulesF
     const int32_t* F = p.Fine.data();
     const LeanPlan& lp = pl.lean;
     using namespace slots;
-    if (!lp.on) return "no lean form";
+    // (without the lean form, what keeps that off)
+    if (!lp.on) return pl.reason[static_cast<int>(ScanForm::Lean)];
     if (!pl.sparseByTable) return "the sparse test is not by table";
     if (pl.sampling != Sampling::Ahead) return "a phase writes CellNow (FreakSpread, the frame edge)";
     if (F[231] != 0) return "RuleCounter is kept from cell to cell";
