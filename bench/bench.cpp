@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -446,6 +447,9 @@ Figures runOnce(const Options& o, const std::string& folder) {
     auto c0 = Clock::now();
     for (int i = 0; i < reps; ++i) {
         ClearIntoMemory(p, rs);
+        // the bitmap as a scan leaves it, which draws on the lattice's rows alone
+        if (const std::optional<int32_t> filled = std::exchange(rs.MemBmpFilled, std::nullopt))
+            rs.MemBmpRows = RunState::Rows{0, *filled, step, lattice.rowLimit};
         MemoryToCanvas(p, rs);
     }
     auto c1 = Clock::now();

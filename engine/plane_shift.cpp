@@ -51,22 +51,16 @@ void copyBlock(CellPlane& dst, const CellPlane& src, int32_t planeBytes, WorkerP
 // those of `p`. A stretch in which the three already agree (a margin never
 // written, say) is only read.
 //
-// The stretches are short (about the margin, twice a column), so they are
-// taken eight bytes at a time in a loop of their own rather than handed to
-// the library's copy and compare, whose calls would cost more than the
-// bytes.
+// The library's compare takes a whole vector an instruction (on x86-64 the
+// widest the processor has), which on stretches about the margin long costs
+// less than a loop of our own, calls included.
+bool alike(const uint8_t* p2, const uint8_t* p, const uint8_t* n, size_t len) {
+    return std::memcmp(n, p2, len) == 0 && std::memcmp(p2, p, len) == 0;
+}
+
 void passBack(uint8_t* p2, uint8_t* p, uint8_t* n, size_t len) {
+    if (alike(p2, p, n, len)) return;
     const size_t words = len / 8;
-    uint64_t differ = 0;
-    for (size_t i = 0; i < words * 8; i += 8) {
-        uint64_t a, b, c;
-        std::memcpy(&a, n + i, 8);
-        std::memcpy(&b, p2 + i, 8);
-        std::memcpy(&c, p + i, 8);
-        differ |= (a ^ b) | (b ^ c);
-    }
-    for (size_t i = words * 8; i < len; ++i) differ |= (n[i] ^ p2[i]) | (p2[i] ^ p[i]);
-    if (differ == 0) return;
     for (size_t i = 0; i < words * 8; i += 8) {
         uint64_t a, b, c;
         std::memcpy(&a, n + i, 8);
@@ -132,6 +126,10 @@ ShiftForm shiftPlanes(CellPlane& prev2, CellPlane& prev, CellPlane& now, const C
         b = top <= bottom ? static_cast<size_t>(bottom - ymin) + 1 : 0;
     };
     overColumns(next, shiftTasks(next, pool), pool, [&](int xa, int xb) {
+        // The cells outside the block lie between one column's stretch in it
+        // and the next one's (the columns are stored one after the other):
+        // below one and above the next, a stretch of its own each time.
+        size_t outside = next.offset(xa, ymin); // where the cells outside begin
         for (int x = xa; x <= xb; ++x) {
             const size_t col = next.offset(x, ymin);
             size_t a, b;
@@ -144,11 +142,13 @@ ShiftForm shiftPlanes(CellPlane& prev2, CellPlane& prev, CellPlane& now, const C
                 for (size_t i = 0; i < a; i += 64) prefetch(p2 + ahead + i), prefetch(p + ahead + i);
                 for (size_t i = b; i < stride; i += 64) prefetch(p2 + ahead + i), prefetch(p + ahead + i);
             }
-            // above the block, in it (CellNow takes CellNext), below it
-            passBack(p2 + col, p + col, n + col, a);
+            // up to the block (below the column before, above this one), then
+            // the block (CellNow takes CellNext)
+            passBack(p2 + outside, p + outside, n + outside, col + a - outside);
             if (b > a) std::memcpy(n + col + a, x2 + col + a, b - a);
-            passBack(p2 + col + b, p + col + b, n + col + b, stride - b);
+            outside = col + b;
         }
+        passBack(p2 + outside, p + outside, n + outside, next.offset(xb, ymin) + stride - outside);
     });
     return ShiftForm::Rotation;
 }

@@ -153,14 +153,20 @@ bool sameSize(const Surface& a, const Surface& b) { return a.width() == b.width(
 // colour everywhere, and the copy back is a swap of the two buffers. The
 // memory bitmap then holds the canvas buffer this head cleared; where
 // nothing drew on it since (its revision tells), the next head finds it all
-// that colour and does not fill it again. A canvas resized during the run
-// takes the copies. The clear and the fill of a large canvas are shared
-// with the worker pool.
+// that colour and does not fill it again. The canvas then holds the buffer
+// the scan drew on: where nothing else drew on it since, it differs from
+// the background colour only in the lattice's rows, and the clear fills
+// those alone. A canvas resized during the run takes the copies. The clear
+// and the fill of a large canvas are shared with the worker pool.
 void ClearIntoMemory(Program& p, RunState& rs) {
     Surface& canvas = *canvasForm(p).surface();
     Surface& mem = *rs.MemBmp;
     const std::optional<RunState::Uniform> holds = std::exchange(rs.MemBmpHolds, std::nullopt);
-    canvas.cls(&p.workers);
+    const std::optional<RunState::Rows> drawn = std::exchange(rs.CanvasDrawn, std::nullopt);
+    if (drawn && drawn->revision == canvas.revision() && drawn->colour == canvas.backColor())
+        canvas.fillRows(canvas.backColor(), drawn->step, drawn->lastRow, &p.workers);
+    else
+        canvas.cls(&p.workers);
     const int32_t back = canvas.backColor();
     rs.CanvasCleared = RunState::Uniform{canvas.revision(), back};
     if (sameSize(mem, canvas)) {
@@ -178,11 +184,17 @@ void MemoryToCanvas(Program& p, RunState& rs) {
     rs.MemBmpFilled.reset();
     const std::optional<RunState::Uniform> cleared = std::exchange(rs.CanvasCleared, std::nullopt);
     rs.MemBmpHolds.reset();
+    const std::optional<RunState::Rows> drawn = std::exchange(rs.MemBmpRows, std::nullopt);
+    rs.CanvasDrawn.reset();
     if (sameSize(mem, canvas)) {
         const bool untouched = cleared && cleared->revision == canvas.revision();
         canvas.pixels().swap(mem.pixels());
         canvas.touch();
         if (untouched) rs.MemBmpHolds = RunState::Uniform{mem.revision(), cleared->colour};
+        if (drawn) {
+            rs.CanvasDrawn = *drawn;
+            rs.CanvasDrawn->revision = canvas.revision();
+        }
     } else {
         canvas.copyFrom(mem);
     }
@@ -191,11 +203,16 @@ void MemoryToCanvas(Program& p, RunState& rs) {
 void CellScanGeneration(Program& p, RunState& rs) {
     // the scan draws: the fill colour holds no longer after it
     const std::optional<int32_t> filled = std::exchange(rs.MemBmpFilled, std::nullopt);
+    // a bitmap the head left all one colour: the scan draws on the lattice's
+    // rows alone (none where it has no cell)
+    rs.MemBmpRows.reset();
+    if (filled) rs.MemBmpRows = RunState::Rows{0, *filled, 1, -1};
     const int32_t colLimit = idiv(rs.CanvasW, p.Fine[308]);
     const int32_t step = p.Fine[295];
     if (colLimit < 0) return;
     const int32_t rowLimit = idiv(rs.CanvasH, p.Fine[309]);
     if (step < 1 || rowLimit < 0) return; // no cell (a step of 0 would never end)
+    if (filled) rs.MemBmpRows = RunState::Rows{0, *filled, step, rowLimit};
 
     // The rule data and the plan of this generation: the unchecked path only
     // where every reach of every lattice cell lies inside all six planes.

@@ -116,6 +116,18 @@ struct RunState : RunValues {
         int32_t colour = 0;
     };
     std::optional<Uniform> CanvasCleared, MemBmpHolds;
+    // A bitmap all one colour but in the rows 0, step, 2 step ... up to
+    // lastRow, the only rows a scan draws on (it draws at lattice cells
+    // alone): `MemBmpRows` the memory bitmap from its scan on, where the
+    // scan began on a bitmap all that colour, and `CanvasDrawn` the canvas,
+    // which takes that buffer in the swap, with its revision then. Where
+    // nothing drew on the canvas since, the next head clears only those rows.
+    struct Rows {
+        uint64_t revision = 0;
+        int32_t colour = 0;
+        int32_t step = 1, lastRow = -1;
+    };
+    std::optional<Rows> MemBmpRows, CanvasDrawn;
     ScanTimes scanTimes;
     // The updated cells of each lattice column (by index) in the last split
     // scan, as its blocks counted them: the next split cuts its blocks to

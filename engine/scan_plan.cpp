@@ -117,18 +117,23 @@ bool anyNonZero(const int32_t* F, std::initializer_list<int> params) {
     return false;
 }
 
-// Why the lean form is not taken: the first optional term that is on, by
-// its name, or else the other conditions.
-const char* leanBlockedBy(const PipeTerms& on) {
+// Why the lean form is not taken: the first of its conditions that fails,
+// an optional term that is on by its name.
+const char* leanBlockedBy(const ScanPlan& pl, const RunState& rs, const RulesFrame& fr) {
     static const std::array<std::string, PipeTermCount> byTerm = [] {
         std::array<std::string, PipeTermCount> a;
         for (int i = 0; i < PipeTermCount; ++i)
             a[i] = std::string("the optional term ") + pipeTerms()[i].name + " is on";
         return a;
     }();
+    if (!pl.unchecked) return "the checked scan";
     for (const PipeTermRow& t : pipeTerms())
-        if (on.has(t.term)) return byTerm[static_cast<int>(t.term)].c_str();
-    return "the checked scan, chkOrxx, chkWW, the centre visit or no folded hash";
+        if (pl.terms.has(t.term)) return byTerm[static_cast<int>(t.term)].c_str();
+    if (rs.chkOrxx != 0) return "chkOrxx";
+    if (rs.chkWW != 0 && rs.chkWW != 1) return "chkWW";
+    if (!pl.hashFolded) return "the hash is not folded";
+    if (fr.centreOn) return "the centre visit";
+    return "";
 }
 
 } // namespace
@@ -292,7 +297,7 @@ ScanPlan planScan(const Program& p, const RunState& rs, const RulesFrame& fr, co
     pl.lean.on = c.take(ScanForm::Lean,
                         pl.unchecked && pl.terms.none() && rs.chkOrxx == 0 && (rs.chkWW == 0 || rs.chkWW == 1) &&
                             pl.hashFolded && !fr.centreOn,
-                        leanBlockedBy(pl.terms));
+                        leanBlockedBy(pl, rs, fr));
     const bool steady = c.allowed(ScanForm::LeanSteady), fixed = c.allowed(ScanForm::LeanFixed),
                table = c.allowed(ScanForm::LeanHitTable);
     if (pl.lean.on) pl.lean.decide(p, rs, fr, r, groups, steady, fixed, table);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 
 #include "platform/arith.h"
@@ -52,14 +56,44 @@ void Surface::resize(int width, int height) {
 void Surface::cls(WorkerPool* pool) { fill(back_, pool); }
 
 namespace {
-// Writes 64-byte blocks: a plain loop stores one pixel at a time, which takes
-// several times as long on a large canvas every generation.
+// The library's fill of 32-bit values (wmemset, where wchar_t has 32 bits)
+// stores a whole vector an instruction; otherwise 64-byte blocks. A plain
+// loop stores one pixel at a time, which takes several times as long on a
+// large canvas every generation.
 void fillPixels(int32_t* d, size_t n, int32_t colour) {
-    int32_t block[16];
-    std::fill(std::begin(block), std::end(block), colour);
+    if constexpr (sizeof(wchar_t) == sizeof(int32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(colour), n);
+    } else {
+        int32_t block[16];
+        std::fill(std::begin(block), std::end(block), colour);
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) std::memcpy(d + i, block, sizeof block);
+        for (; i < n; ++i) d[i] = colour;
+    }
+}
+
+// The same for an image too large to stay in the caches until it is next
+// drawn on (a generation later): stores that go to memory without reading
+// the lines first, which halves what the fill moves.
+void streamPixels(int32_t* d, size_t n, int32_t colour) {
+#if defined(__SSE2__)
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) std::memcpy(d + i, block, sizeof block);
+    for (; i < n && reinterpret_cast<uintptr_t>(d + i) % 16 != 0; ++i) d[i] = colour;
+    const __m128i v = _mm_set1_epi32(colour);
+    for (; i + 16 <= n; i += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), v);
     for (; i < n; ++i) d[i] = colour;
+    // (the streamed stores are ordered before whatever the thread does next,
+    // the pool's hand-over among it)
+    _mm_sfence();
+#else
+    fillPixels(d, n, colour);
+#endif
 }
 } // namespace
 
@@ -75,10 +109,47 @@ void Surface::fill(int32_t colour, WorkerPool* pool) {
             const size_t b0 = blocks * static_cast<size_t>(i) / static_cast<size_t>(threads);
             const size_t b1 = blocks * static_cast<size_t>(i + 1) / static_cast<size_t>(threads);
             const size_t end = i + 1 == threads ? n : b1 * 16;
-            fillPixels(d + b0 * 16, end - b0 * 16, colour);
+            streamPixels(d + b0 * 16, end - b0 * 16, colour);
         });
+    } else if (n >= SplitFillPixels) {
+        streamPixels(d, n, colour);
     } else {
         fillPixels(d, n, colour);
+    }
+    touch();
+}
+
+void Surface::fillRows(int32_t colour, int step, int lastRow, WorkerPool* pool) {
+    const int last = std::min(lastRow, h_ - 1);
+    if (step <= 1 && last >= h_ - 1) {
+        fill(colour, pool);
+        return;
+    }
+    const int stride = std::max(step, 1);
+    const int rows = last < 0 ? 0 : last / stride + 1;
+    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(w_);
+    const bool large = n >= SplitFillPixels;
+    auto fillSome = [&](int r0, int r1) {
+        if (stride == 1) {
+            // (rows that lie together: one stretch)
+            const size_t from = static_cast<size_t>(r0) * w_, count = static_cast<size_t>(r1 - r0) * w_;
+            if (large) streamPixels(pix_.data() + from, count, colour);
+            else fillPixels(pix_.data() + from, count, colour);
+            return;
+        }
+        for (int r = r0; r < r1; ++r) {
+            int32_t* row = pix_.data() + static_cast<size_t>(r) * stride * w_;
+            if (large) streamPixels(row, static_cast<size_t>(w_), colour);
+            else fillPixels(row, static_cast<size_t>(w_), colour);
+        }
+    };
+    const int threads = pool ? std::min(pool->threads(), rows) : 1;
+    if (threads > 1 && large) {
+        pool->run(threads, [&](int i) {
+            fillSome(static_cast<int>(int64_t{rows} * i / threads), static_cast<int>(int64_t{rows} * (i + 1) / threads));
+        });
+    } else {
+        fillSome(0, rows);
     }
     touch();
 }

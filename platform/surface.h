@@ -47,8 +47,15 @@ public:
     // the pool would cost more than it saves (a fill of 4 MB takes some
     // hundreds of microseconds on one core, a wake some tens). A 1920x1080
     // canvas is split.
+    // An image of at least SplitFillPixels is filled by stores that go
+    // straight to memory: it is too large to stay in the caches until it is
+    // next drawn on.
     void fill(int32_t colour, WorkerPool* pool = nullptr);
     static constexpr size_t SplitFillPixels = size_t{1} << 20;
+    // Rows 0, step, 2 step ... up to lastRow (those inside the image) become
+    // the given colour; the others stay as they are. As fill, on the pool
+    // where they are as many pixels as it splits.
+    void fillRows(int32_t colour, int step, int lastRow, WorkerPool* pool = nullptr);
     // A dot of the pen width.
     void pset(double x, double y, int32_t colour);
     void line(double x1, double y1, double x2, double y2, int32_t colour);

@@ -43,6 +43,15 @@ struct LaneValue {
     LaneKernel kernel;
 };
 
+// A table of 256 entries by byte (a remainder by a divisor of the
+// generation, with a sign) as the lanes compute it: sign x (b - m q) with
+// q = (b R) >> 16 and R = 2^16 / m rounded up, which is b Mod m for every
+// byte and every m up to 255; m 256: sign x b; m 0: the table itself, by
+// lookups.
+struct ByteMod {
+    int32_t m = 0, mul = 0, sign = 1;
+};
+
 // A rule set's hits for a residue 0..8 (bit r) and for -2 (the residue of
 // the most negative value).
 struct LaneSet {
@@ -64,6 +73,19 @@ struct LaneCell {
     // the neighbours whose flag is on, for the hit test
     int nbCount = 0;
     uint8_t nb[8] = {};
+    // Where the lattice step is above 1, the lattice rows of each source are
+    // packed side by side before the column's vectors: the sources of one
+    // plane whose bytes lie whole lattice steps apart in its column share
+    // one packed stretch, from their first row to their last (a source of
+    // the group sits `shift` entries into it; `span` entries lie beyond the
+    // column's lattice rows). Made with the program (LanePlan::prime).
+    int groups = 0;
+    int32_t step = 1;
+    uint8_t groupPlane[MaxSources] = {};
+    ptrdiff_t groupAt[MaxSources] = {}; // the distance of the stretch's first byte from the cell
+    int32_t groupSpan[MaxSources] = {};
+    uint8_t groupOf[MaxSources] = {};
+    int32_t shiftOf[MaxSources] = {};
 
     // ---- the sparse test by table (whether the sample's key takes the
     // full update) and the passive branch
@@ -76,11 +98,13 @@ struct LaneCell {
     LaneValue v17;
     int32_t t174[256] = {};    // modFast(b, Fine(174))
     int32_t t175s[256] = {};   // sign17 x modFast(b, Fine(175))
+    ByteMod t174By, t175sBy;
     int fold17 = 0;            // 0 none, 1 Xor the kernel, 2 g0 Xor (v And (g0 Xor g1))
     LaneKernel fold17k, fold17g1;
     LaneValue v68;             // the hit target's slot (the target is OrxVal68 Xor 1)
     LaneValue v15;             // OrxVal15 before its post-step (t15: the post-step)
     int32_t t15[256] = {};     // modFast(sign15 x b, Fine(173))
+    ByteMod t15By;
     LaneValue v359;            // OrxVal359 (times sign359 where it runs a kernel)
     int32_t sign359 = 1;
     LaneValue v121, v292;      // the Cell3 and Xtra2 writes' slots
@@ -98,9 +122,17 @@ struct LaneCell {
     int32_t offset = 0;              // fixed, or the part without OrxVal15
     int32_t testXorOn = 0;           // chkOrxC
     int32_t hitRem[256] = {};        // b Mod HitValueMod
+    ByteMod hitRemBy;
     int32_t testMod[2] = {};         // NbTestMod for an even and an odd cell
     bool hitTable = false;
     int32_t hitGood[2 * 511] = {};   // the lean form's hit table, [odd x 511 + moving]
+    // The same as the moving sums that hit, for an even and an odd cell
+    // (the shorter list padded with -1, which no sum is), where the sums a
+    // neighbour can make hold few of them: a compare each instead of a
+    // lookup (hitCompares 0: by the table).
+    static constexpr int HitComparesMax = 6;
+    int hitCompares = 0;
+    int32_t hitList[2][HitComparesMax] = {};
     // the folded hash: (value + k) Mod m a hit, k fixed or the score plus
     // the fixed weight times WeightScale
     int32_t hashMod = 1;
@@ -171,6 +203,7 @@ struct LaneColumn {
     int32_t* pixels;       // pixel (x, 0) of the bitmap, or null where x lies off it
     ptrdiff_t pixelStride; // the bitmap's width
     int32_t pixelRows;     // lattice rows that lie on the bitmap
+    int32_t nextBytes;     // the bytes of CellNext's column from row 0 to its end
 };
 
 // What the kernel did with a column: the lattice rows it ran (0 .. done - 1;

@@ -124,7 +124,8 @@ void LaneScanColumn(CellScan<true>& s, int32_t x, int32_t rowLimit, int32_t step
                    step,
                    onBitmap ? mem.pixels().data() + x : nullptr,
                    mem.width(),
-                   onBitmap ? std::min(rows, (mem.height() - 1) / step + 1) : 0};
+                   onBitmap ? std::min(rows, (mem.height() - 1) / step + 1) : 0,
+                   s.p.CellNext.ymax() + 1};
     LaneResult out;
     laneColumn(*s.plan.lanes.cell, col, scratch, out);
     s.rs.UpdatedCells += out.updated;

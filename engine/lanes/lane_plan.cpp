@@ -1,5 +1,6 @@
 #include "engine/lanes/lane_plan.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <random>
@@ -218,6 +219,77 @@ private:
     bool full_ = false;
 };
 
+// A table by byte as arithmetic, where it is a remainder by a divisor up to
+// 255 with a sign, or the byte itself with a sign: the sign is the entry of
+// byte 1, the divisor the first byte whose entry is not the byte (times the
+// sign), and the candidate is held against the whole table, which is the
+// scalar form's.
+ByteMod byteModOf(const int32_t (&table)[256]) {
+    const int32_t sign = table[1] == -1 ? -1 : 1;
+    int32_t m = 1;
+    while (m < 256 && table[m] == sign * m) ++m;
+    const ByteMod by{m, m == 256 ? 0 : (65536 + m - 1) / m, sign};
+    for (int32_t b = 0; b < 256; ++b)
+        if (table[b] != sign * (m == 256 ? b : b - m * ((b * by.mul) >> 16))) return {};
+    return by;
+}
+
+// The moving sums that hit, where the sums a neighbour can make (its byte
+// And a mask, plus its remainder) hold at most HitComparesMax of them for
+// either parity of the cell.
+void listHits(LaneCell& c) {
+    int32_t reach = 0;
+    for (int32_t b = 0; b < 256; ++b) reach = std::max(reach, b + c.hitRem[b]);
+    reach = std::min(reach, hits::MovingMax);
+    int counts[2] = {0, 0};
+    int32_t list[2][LaneCell::HitComparesMax];
+    for (int odd = 0; odd < 2; ++odd)
+        for (int32_t t = 0; t <= reach; ++t) {
+            if (!c.hitGood[odd * 511 + t]) continue;
+            if (counts[odd] == LaneCell::HitComparesMax) return;
+            list[odd][counts[odd]++] = t;
+        }
+    c.hitCompares = std::max(counts[0], counts[1]);
+    for (int odd = 0; odd < 2; ++odd)
+        for (int i = 0; i < c.hitCompares; ++i) c.hitList[odd][i] = i < counts[odd] ? list[odd][i] : -1;
+}
+
+// The sources' groups for the packing at lattice step `step` (LaneCell):
+// the sources of a plane whose distances differ by whole steps, a few
+// lattice rows at most, share one.
+void groupSources(LaneCell& c, int32_t step) {
+    c.step = step;
+    c.groups = 0;
+    if (step <= 1) return;
+    constexpr ptrdiff_t GroupRows = 16;
+    ptrdiff_t first[LaneCell::MaxSources], last[LaneCell::MaxSources]; // in steps from the group's first source
+    for (int s = 0; s < c.sources; ++s) {
+        int g = 0;
+        for (; g < c.groups; ++g) {
+            const ptrdiff_t apart = c.at[s] - c.groupAt[g];
+            if (c.groupPlane[g] == c.plane[s] && apart % step == 0 && apart / step <= GroupRows &&
+                apart / step >= -GroupRows)
+                break;
+        }
+        if (g == c.groups) {
+            c.groupPlane[g] = c.plane[s];
+            c.groupAt[g] = c.at[s];
+            first[g] = last[g] = 0;
+            ++c.groups;
+        }
+        const ptrdiff_t k = (c.at[s] - c.groupAt[g]) / step;
+        first[g] = std::min(first[g], k);
+        last[g] = std::max(last[g], k);
+        c.groupOf[s] = static_cast<uint8_t>(g);
+        c.shiftOf[s] = static_cast<int32_t>(k);
+    }
+    for (int s = 0; s < c.sources; ++s) c.shiftOf[s] -= static_cast<int32_t>(first[c.groupOf[s]]);
+    for (int g = 0; g < c.groups; ++g) {
+        c.groupAt[g] += first[g] * step;
+        c.groupSpan[g] = static_cast<int32_t>(last[g] - first[g]);
+    }
+}
+
 } // namespace
 
 const char* LanePlan::refusal(const Program& p, const RunState& rs, const RulesFrame& fr, const SlotRows& r,
@@ -225,7 +297,8 @@ const char* LanePlan::refusal(const Program& p, const RunState& rs, const RulesF
     const int32_t* F = p.Fine.data();
     const LeanPlan& lp = pl.lean;
     using namespace slots;
-    if (!lp.on) return "no lean form";
+    // (without the lean form, what keeps that off)
+    if (!lp.on) return pl.reason[static_cast<int>(ScanForm::Lean)];
     if (!pl.sparseByTable) return "the sparse test is not by table";
     if (pl.sampling != Sampling::Ahead) return "a phase writes CellNow (FreakSpread, the frame edge)";
     if (F[231] != 0) return "RuleCounter is kept from cell to cell";
@@ -329,11 +402,15 @@ void LanePlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr,
             c.t174[v] = modFast(v, F[174]);
             c.t175s[v] = wrapMul(r.sign17, modFast(v, F[175]));
         }
+        c.t174By = byteModOf(c.t174);
+        c.t175sBy = byteModOf(c.t175s);
     }
     c.v68 = b.value(r.r68, zoom, rs.OrxVal68);
     c.v15 = b.value(r.zero15 ? NoRow : r.r15, zoom, rs.OrxVal15);
-    if (c.v15.fresh)
+    if (c.v15.fresh) {
         for (int v = 0; v < 256; ++v) c.t15[v] = modFast(wrapMul(r.sign15, v), F[173]);
+        c.t15By = byteModOf(c.t15);
+    }
     c.v359 = b.value(r.one359 ? NoRow : r.r359, zoom, rs.OrxVal359);
     c.sign359 = r.sign359;
     c.v121 = b.value(r.r121, zoom, rs.OrxVal121);
@@ -378,6 +455,8 @@ void LanePlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr,
     c.hitTable = lp.hitTable;
     for (int odd = 0; odd < 2; ++odd)
         for (int t = 0; t <= hits::MovingMax; ++t) c.hitGood[odd * 511 + t] = lp.hitGood[odd][t];
+    c.hitRemBy = byteModOf(c.hitRem);
+    if (c.hitTable) listHits(c);
     c.hashMod = fr.nbHashMod.divisor();
     c.stepFixed = lp.stepFixed;
     c.stepK = lp.step.k;
@@ -442,6 +521,7 @@ void LanePlan::prime(const Program& p, const RunState& rs, const RulesFrame& fr,
         on = false; // (refusal() measured the sources)
         return;
     }
+    groupSources(c, zoom);
     cell = std::move(made);
 }
 

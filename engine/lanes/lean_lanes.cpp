@@ -179,6 +179,9 @@ HWY_INLINE V Gather(const int32_t* table, V index) { return hn::GatherIndex(D(),
 // ---- one column -----------------------------------------------------------------
 
 struct Column {
+    // (the arrays are set for the sources the program has, and read for
+    // those alone: left unset for the rest)
+    Column(const LaneCell& cell, const LaneColumn& column) : c(cell), col(column), key(column.key), count(column.count) {}
     const LaneCell& c;
     const LaneColumn& col;
     const uint8_t* base[LaneCell::MaxSources]; // lattice row j of source s at base[s][j]
@@ -206,6 +209,122 @@ struct Column {
     V value(const LaneValue& lv) const { return lv.fresh ? kernel(lv.kernel) : hn::Set(D(), lv.constant); }
 };
 
+// The entry of a table by byte for each lane's byte b (LaneCell's ByteMod).
+HWY_INLINE V ByTable(const int32_t* table, const ByteMod& by, V b) {
+    if (by.m == 0) return Gather(table, b);
+    V r = b;
+    if (by.m != 256) r = hn::Sub(b, Mul(hn::ShiftRight<16>(Mul(b, by.mul)), by.m));
+    return by.sign < 0 ? hn::Neg(r) : r;
+}
+
+// The hit test by the lean form's table (LaneCell::hitGood), or by the
+// compares of the moving sum with those that hit (LaneCell::hitList), with
+// b Mod HitValueMod by the table (RemMode 0), by arithmetic (1) or b
+// itself (2): the constants taken once a column.
+struct HitTest {
+    int form = 0; // RemMode * 8 + compares
+    V remM, remMul, row;
+    V good[2][LaneCell::HitComparesMax];
+};
+HitTest hitTestOf(const LaneCell& c) {
+    const D d;
+    HitTest t;
+    const int rem = c.hitRemBy.m == 0 || c.hitRemBy.sign != 1 ? 0 : c.hitRemBy.m == 256 ? 2 : 1;
+    t.form = rem * 8 + c.hitCompares;
+    t.remM = hn::Set(d, c.hitRemBy.m);
+    t.remMul = hn::Set(d, c.hitRemBy.mul);
+    t.row = hn::Set(d, 511);
+    for (int odd = 0; odd < 2; ++odd)
+        for (int i = 0; i < c.hitCompares; ++i) t.good[odd][i] = hn::Set(d, c.hitList[odd][i]);
+    return t;
+}
+template <int RemMode, int Compares>
+HWY_INLINE V HitsOf(const Column& k, V o17, M odd, const HitTest& t) {
+    const D d;
+    const LaneCell& c = k.c;
+    V good[Compares > 0 ? Compares : 1];
+    if constexpr (Compares > 0)
+        for (int i = 0; i < Compares; ++i) good[i] = hn::IfThenElse(odd, t.good[1][i], t.good[0][i]);
+    const V row = hn::IfThenElseZero(odd, t.row);
+    auto one = [&](int i) {
+        const V b = k.src[c.nb[i]];
+        V r;
+        if constexpr (RemMode == 0) r = Gather(c.hitRem, b);
+        else if constexpr (RemMode == 1) r = hn::Sub(b, Mul(hn::ShiftRight<16>(Mul(b, t.remMul)), t.remM));
+        else r = b;
+        const V moving = hn::Add(hn::And(b, o17), r);
+        if constexpr (Compares == 0) {
+            return Gather(c.hitGood, hn::Add(row, moving));
+        } else {
+            M hit = hn::Eq(moving, good[0]);
+            for (int g = 1; g < Compares; ++g) hit = hn::Or(hit, hn::Eq(moving, good[g]));
+            return hn::Neg(hn::VecFromMask(d, hit));
+        }
+    };
+    V hits = hn::Zero(d);
+    if (c.nbCount == 8) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) hits = hn::Add(hits, one(i));
+    } else {
+        for (int i = 0; i < c.nbCount; ++i) hits = hn::Add(hits, one(i));
+    }
+    return hits;
+}
+template <int RemMode>
+HWY_INLINE V HitsByRemainder(const Column& k, V o17, M odd, const HitTest& t) {
+    switch (t.form % 8) {
+    case 1: return HitsOf<RemMode, 1>(k, o17, odd, t);
+    case 2: return HitsOf<RemMode, 2>(k, o17, odd, t);
+    case 3: return HitsOf<RemMode, 3>(k, o17, odd, t);
+    case 4: return HitsOf<RemMode, 4>(k, o17, odd, t);
+    case 5: return HitsOf<RemMode, 5>(k, o17, odd, t);
+    case 6: return HitsOf<RemMode, 6>(k, o17, odd, t);
+    default: return HitsOf<RemMode, 0>(k, o17, odd, t);
+    }
+}
+HWY_INLINE V HitsByTable(const Column& k, V o17, M odd, const HitTest& t) {
+    switch (t.form / 8) {
+    case 1: return HitsByRemainder<1>(k, o17, odd, t);
+    case 2: return HitsByRemainder<2>(k, o17, odd, t);
+    default: return HitsByRemainder<0>(k, o17, odd, t);
+    }
+}
+
+// The bytes from[0], from[step], ... from[(count - 1) step] into p[0 ..
+// count - 1], reading no byte past the last: at steps 2 to 4 a vector of
+// them at a time (the last vector ends with the last byte but one, which
+// takes a step of its own), otherwise one by one.
+template <int Step>
+HWY_INLINE size_t packInterleaved(const uint8_t* from, size_t count, uint8_t* p) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t L = hn::Lanes(d8);
+    if (count < L + 1) return 0;
+    using V8 = hn::Vec<decltype(d8)>;
+    auto one = [&](size_t j) {
+        V8 v0, v1, v2, v3;
+        if constexpr (Step == 2) hn::LoadInterleaved2(d8, from + 2 * j, v0, v1);
+        else if constexpr (Step == 3) hn::LoadInterleaved3(d8, from + 3 * j, v0, v1, v2);
+        else hn::LoadInterleaved4(d8, from + 4 * j, v0, v1, v2, v3);
+        hn::StoreU(v0, d8, p + j);
+    };
+    // a vector reads Step L bytes from Step j on: the last it reads lies
+    // before the last byte while j + L < count
+    size_t j = 0;
+    for (; j + L < count; j += L) one(j);
+    one(count - 1 - L);
+    p[count - 1] = from[(count - 1) * Step];
+    return count;
+}
+HWY_INLINE void packRows(const uint8_t* from, size_t count, int32_t step, uint8_t* p) {
+    size_t j = 0;
+#if HWY_TARGET != HWY_SCALAR
+    if (step == 2) j = packInterleaved<2>(from, count, p);
+    else if (step == 3) j = packInterleaved<3>(from, count, p);
+    else if (step == 4) j = packInterleaved<4>(from, count, p);
+#endif
+    for (; j < count; ++j) p[j] = from[static_cast<ptrdiff_t>(j) * step];
+}
+
 void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch, LaneResult& out) {
     const D d;
     const DB db;
@@ -215,43 +334,42 @@ void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch
     out = LaneResult{};
     if (full <= 0) return;
 
-    Column k{c, col, {}, col.key, col.count, {}};
+    Column k(c, col);
     const uint8_t* planes[3] = {col.now, col.prev, col.prev2};
     const int32_t step = col.step;
     if (step == 1) {
         for (int s = 0; s < c.sources; ++s) k.base[s] = planes[c.plane[s]] + c.at[s];
     } else {
-        // the lattice rows of each source packed, and of the sample
+        // the lattice rows of each group of sources packed (LaneCell), and
+        // of the sample
         const size_t n = static_cast<size_t>(full);
-        const int extra = col.count ? 2 : 1;
-        scratch.packed.resize(n * static_cast<size_t>(c.sources + extra));
+        const bool grouped = c.step == step;
+        const int stretches = grouped ? c.groups : c.sources;
+        size_t total = n * static_cast<size_t>(stretches + 2);
+        if (grouped)
+            for (int g = 0; g < c.groups; ++g) total += static_cast<size_t>(c.groupSpan[g]);
+        if (scratch.packed.size() < total) scratch.packed.resize(total);
         uint8_t* p = scratch.packed.data();
-        auto pack = [&](const uint8_t* from) {
-            size_t j = 0;
-#if HWY_TARGET != HWY_SCALAR
-            if (step == 2) {
-                // the even bytes of whole vectors, reading no byte past row
-                // 2 (n - 1), the last lattice row's
-                const hn::ScalableTag<uint8_t> d8;
-                const size_t L = hn::Lanes(d8);
-                for (; j + L < n; j += L) {
-                    hn::Vec<decltype(d8)> even, odd;
-                    hn::LoadInterleaved2(d8, from + 2 * j, even, odd);
-                    hn::StoreU(even, d8, p + j);
-                }
-            }
-#endif
-            for (; j < n; ++j) p[j] = from[static_cast<ptrdiff_t>(j) * step];
+        auto pack = [&](const uint8_t* from, size_t count) {
+            packRows(from, count, step, p);
             const uint8_t* at = p;
-            p += n;
+            p += count;
             return at;
         };
-        for (int s = 0; s < c.sources; ++s) k.base[s] = pack(planes[c.plane[s]] + c.at[s]);
-        k.key = pack(col.key);
-        if (col.count) k.count = pack(col.count);
+        if (grouped) {
+            const uint8_t* stretch[LaneCell::MaxSources];
+            for (int g = 0; g < c.groups; ++g)
+                stretch[g] = pack(planes[c.groupPlane[g]] + c.groupAt[g], n + static_cast<size_t>(c.groupSpan[g]));
+            for (int s = 0; s < c.sources; ++s) k.base[s] = stretch[c.groupOf[s]] + c.shiftOf[s];
+        } else {
+            for (int s = 0; s < c.sources; ++s) k.base[s] = pack(planes[c.plane[s]] + c.at[s], n);
+        }
+        k.key = pack(col.key, n);
+        if (col.count) k.count = pack(col.count, n);
     }
 
     const V zero = hn::Zero(d), one = hn::Set(d, 1);
+    const HitTest hitTest = hitTestOf(c);
     const bool passiveWrites = c.skip != 0 || c.fast1 || c.fast2;
     alignas(64) int32_t laneNext[64], laneColour[64];
     const ptrdiff_t rowStride = static_cast<ptrdiff_t>(step) * col.pixelStride; // a lattice row's pixels apart
@@ -264,8 +382,16 @@ void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch
         for (int s = 0; s < c.sources; ++s) k.src[s] = k.load(k.base[s], j);
         const V cA = k.src[0], cC = k.src[1], cD = k.src[2];
         V oldNext;
+        // at step 2, the even bytes of the 2N from row 2 j on, where the
+        // column holds them all; the odd ones go back as they were
+        const bool pairs = step == 2 && 2 * (static_cast<int64_t>(j) + static_cast<int64_t>(N)) <= col.nextBytes;
+        hn::Vec<DB> oddNext;
         if (step == 1) {
             oldNext = hn::PromoteTo(d, hn::LoadU(db, col.next + j));
+        } else if (pairs) {
+            hn::Vec<DB> even;
+            hn::LoadInterleaved2(db, col.next + 2 * static_cast<ptrdiff_t>(j), even, oddNext);
+            oldNext = hn::PromoteTo(d, even);
         } else {
             for (size_t i = 0; i < N; ++i) laneNext[i] = col.next[static_cast<ptrdiff_t>(j + static_cast<int32_t>(i)) * step];
             oldNext = hn::Load(d, laneNext);
@@ -285,13 +411,13 @@ void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch
             // 3. the kernel slots an updated cell reads
             V o17 = hn::Set(d, c.v17.constant);
             if (c.v17.fresh) {
-                V v = Gather(c.t174, k.kernel(c.v17.kernel));
+                V v = ByTable(c.t174, c.t174By, k.kernel(c.v17.kernel));
                 if (c.fold17 == 1) v = hn::Xor(v, k.kernel(c.fold17k));
                 else if (c.fold17 == 2) {
                     const V g0 = k.kernel(c.fold17k), g1 = k.kernel(c.fold17g1);
                     v = hn::Xor(g0, hn::And(v, hn::Xor(g0, g1)));
                 }
-                o17 = Gather(c.t175s, v);
+                o17 = ByTable(c.t175s, c.t175sBy, v);
             }
             // 4. the morph selects
             const V morphOffset = k.value(c.morphOffset);
@@ -316,26 +442,21 @@ void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch
             V offset = hn::Set(d, c.offset);
             if (!c.offsetFixed) {
                 V o15 = k.value(c.v15);
-                if (c.v15.fresh) o15 = Gather(c.t15, o15);
+                if (c.v15.fresh) o15 = ByTable(c.t15, c.t15By, o15);
                 offset = Add(offset, o15);
             }
 
             // 9. the neighbour iteration: the hits, then the folded hash
             V hits = zero;
             if (c.hitTable) {
-                const V row = hn::IfThenElseZero(odd, hn::Set(d, 511));
-                for (int i = 0; i < c.nbCount; ++i) {
-                    const V b = k.src[c.nb[i]];
-                    const V moving = hn::Add(hn::And(b, o17), Gather(c.hitRem, b));
-                    hits = hn::Add(hits, Gather(c.hitGood, hn::Add(row, moving)));
-                }
+                hits = HitsByTable(k, o17, odd, hitTest);
             } else {
                 const V x = Mul(o17, c.testXorOn);
                 const V target = hn::Xor(k.value(c.v68), one);
                 const V testMod = hn::IfThenElse(odd, hn::Set(d, c.testMod[1]), hn::Set(d, c.testMod[0]));
                 for (int i = 0; i < c.nbCount; ++i) {
                     const V b = k.src[c.nb[i]];
-                    const V moving = Add(hn::Xor(hn::And(b, o17), x), Gather(c.hitRem, b));
+                    const V moving = Add(hn::Xor(hn::And(b, o17), x), ByTable(c.hitRem, c.hitRemBy, b));
                     const V r = ModEach(WrapAbs(Add(moving, offset)), testMod);
                     hits = hn::Sub(hits, hn::VecFromMask(d, hn::Eq(r, target)));
                 }
@@ -360,7 +481,18 @@ void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch
                 const V v1 = Mod(Add(val, kk), m);
                 const M fast = hn::And(oneRem, GeI(v1, zero));
                 const V more = hn::Max(hn::Sub(hits, one), zero);
-                V folded = UnsignedMod(Add(v1, Mul(more, km)), m);
+                // (for the lanes it is taken for, v1 and k Mod m lie in 0 .. m
+                // - 1 and more in 0 .. 7: below 8 m, which three conditional
+                // subtractions bring below m where 8 m fits the lanes)
+                V folded = Add(v1, Mul(more, km));
+                if (m <= (1 << 28)) {
+                    for (const int32_t times : {4, 2, 1}) {
+                        const V part = hn::Set(d, times * m);
+                        folded = hn::IfThenElse(GeI(folded, part), hn::Sub(folded, part), folded);
+                    }
+                } else {
+                    folded = UnsignedMod(folded, m);
+                }
                 const M slow = hn::AndNot(fast, hn::Gt(hits, zero));
                 if (!hn::AllFalse(d, slow)) {
                     V v = v1;
@@ -517,6 +649,8 @@ void ColumnKernel(const LaneCell& c, const LaneColumn& col, LaneScratch& scratch
         // the writes: CellNext, the pixels, and the last updated cell
         if (step == 1) {
             hn::StoreU(hn::DemoteTo(db, result), db, col.next + j);
+        } else if (pairs) {
+            hn::StoreInterleaved2(hn::DemoteTo(db, result), oddNext, db, col.next + 2 * static_cast<ptrdiff_t>(j));
         } else {
             hn::Store(result, d, laneNext);
             for (size_t i = 0; i < N; ++i)

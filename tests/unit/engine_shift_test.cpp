@@ -73,6 +73,9 @@ struct ShiftCase {
     // the cells above row 0 alike (0) in these of CellPrev2 (1), CellPrev (2)
     // and CellNow (4): where all three agree there, they stay as they are
     int quietTop = 0;
+    // where not 0, the one cell of CellNow above row 0 that differs from the
+    // two others there: (xmin + 1, loudRow)
+    int loudRow = 0;
 };
 
 // 1536 x 2048 cells: the smallest planes the shift splits (SplitShiftCells)
@@ -94,6 +97,22 @@ const ShiftCase shiftCases[] = {
      ShiftForm::Rotation, 3},
     {"above row 0 alike in CellPrev and CellNow", WordMargin, WordMargin, WordMargin, WordMargin, RunCount,
      ShiftForm::Rotation, 6},
+    // the stretches are compared a vector at a time, the last bytes by a
+    // vector that ends with the stretch: one cell that differs, first, last
+    // and in the middle of a stretch, of several lengths (less than a vector
+    // among them)
+    {"above row 0 alike but the last cell of one column", AtSplit, AtSplit, AtSplit, AtSplit, RunCount,
+     ShiftForm::Rotation, 7, -1},
+    {"above row 0 alike but the first cell of one column", AtSplit, AtSplit, AtSplit, AtSplit, RunCount,
+     ShiftForm::Rotation, 7, -180},
+    {"above row 0 alike but one cell in the middle", AtSplit, AtSplit, AtSplit, AtSplit, RunCount,
+     ShiftForm::Rotation, 7, -77},
+    {"above row 0 alike but the last cell, whole words", WordMargin, WordMargin, WordMargin, WordMargin, RunCount,
+     ShiftForm::Rotation, 7, -1},
+    {"a short margin alike but its last cell", canvas(1017, 3071, 3), canvas(1017, 3071, 3), canvas(1017, 3071, 3),
+     canvas(1017, 3071, 3), RunCount, ShiftForm::Rotation, 7, -1},
+    {"a margin of 17 alike but its last cell", canvas(1100, 2300, 17), canvas(1100, 2300, 17),
+     canvas(1100, 2300, 17), canvas(1100, 2300, 17), RunCount, ShiftForm::Rotation, 7, -1},
     // a tall canvas: the block ends inside it
     {"tall canvas", canvas(700, 2800), canvas(700, 2800), canvas(700, 2800), canvas(700, 2800), RunCount,
      ShiftForm::Rotation},
@@ -156,6 +175,7 @@ TEST(PlaneShiftPool, EveryFormAtEveryThreadCountLeavesWhatTheThreeCopiesLeave) {
             if (c.quietTop & (1 << k))
                 for (int x = start[k].xmin(); x <= start[k].xmax(); ++x)
                     for (int y = start[k].ymin(); y < 0; ++y) start[k].set(x, y, 0);
+        if (c.loudRow != 0) start[2].set(start[2].xmin() + 1, c.loudRow, 9);
         const int32_t count =
             c.count == RunCount ? start[3].xmax() * start[3].ymax() : static_cast<int32_t>(c.count);
         CellPlane want[4] = {start[0], start[1], start[2], start[3]};
@@ -199,6 +219,39 @@ TEST(SurfaceFillPool, EveryPixelTakesTheColourAtEveryThreadCount) {
             EXPECT_EQ(std::count(s.pixels().begin(), s.pixels().end(), 0x00123456),
                       static_cast<long>(s.pixels().size()));
         }
+}
+
+// The rows a fill of rows names take the colour, every other pixel stays:
+// steps 1 to 3, a last row before the end, at the end and past it, none,
+// either side of the size where the fill is split and streamed.
+TEST(SurfaceFillPool, TheRowsOfAFillOfRowsTakeTheColourAndNoOther) {
+    struct Rows {
+        int step, lastRow;
+    };
+    const Rows rowsOf[] = {{1, 5000}, {1, 700}, {2, 5000}, {2, 1022}, {2, 1023}, {3, 999}, {3, 0}, {2, -1}, {0, 5000}};
+    const std::pair<int, int> sizes[] = {{1025, 1023}, {2049, 1537}, {17, 3}, {0, 0}};
+    for (const auto& [w, h] : sizes)
+        for (const Rows& r : rowsOf)
+            for (int threads : {1, 3, 8}) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", rows every " + std::to_string(r.step) +
+                             " up to " + std::to_string(r.lastRow) + ", " + std::to_string(threads) + " threads");
+                WorkerPool pool(threads);
+                Surface s(w, h, 0);
+                for (size_t i = 0; i < s.pixels().size(); ++i) s.pixels()[i] = static_cast<int32_t>(i * 2654435761u);
+                const std::vector<int32_t> before = s.pixels();
+                const uint64_t revision = s.revision();
+                s.fillRows(-7, r.step, r.lastRow, &pool);
+                EXPECT_EQ(s.revision(), revision + 1);
+                const int step = std::max(r.step, 1);
+                long wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = static_cast<size_t>(y) * w + x;
+                        const bool named = y <= r.lastRow && y % step == 0;
+                        if (s.pixels()[i] != (named ? -7 : before[i])) ++wrong;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
 }
 
 // ---- the head's fill after the swap ---------------------------------------------------
@@ -265,6 +318,64 @@ TEST(HeadFill, TheBitmapIsTheBackgroundColourAfterEveryHead) {
             c.inYield(canvas, *rs.MemBmp);
         }
     }
+}
+
+// In a run, every head leaves the canvas and the memory bitmap all the
+// background colour by the time the scan begins, whatever was drawn in the
+// yield before and at every lattice step: where only the scan drew on the
+// canvas's buffer, the clear fills the lattice's rows alone.
+TEST(HeadFill, TheCanvasAndTheBitmapAreTheBackgroundColourWhenEachScanBegins) {
+    struct InYield {
+        const char* name;
+        std::function<void(Surface& canvas)> act;
+    };
+    const InYield acts[] = {
+        {"nothing", [](Surface&) {}},
+        {"a pixel drawn off the lattice's rows",
+         [](Surface& c) {
+             c.setPixel(3, 5, 0x123456);
+             c.touch();
+         }},
+        {"a pixel drawn in the first row", [](Surface& c) {
+             c.setPixel(5, 0, 0x123456);
+             c.touch();
+         }},
+        {"the background colour changed", [](Surface& c) { c.setBackColor(c.backColor() ^ 0x00ABCDEF); }},
+        {"the canvas resized", [](Surface& c) { c.resize(c.width() - 3, c.height() + 5); }},
+    };
+    auto allBack = [](const Surface& s) {
+        return std::count(s.pixels().begin(), s.pixels().end(), s.backColor()) == static_cast<long>(s.pixels().size());
+    };
+    for (int zoom : {1, 2, 3})
+        for (const InYield& a : acts) {
+            SCOPED_TRACE(std::string(a.name) + ", zoom " + std::to_string(zoom));
+            Driver d(DriverOptions{"", 1, 96, 64});
+            d.run("load\n");
+            Program& p = d.program();
+            p.setFine(295, zoom);
+            Surface& canvas = *canvasForm(p).surface();
+            const RunState* run = nullptr;
+            int scans = 0, drawn = 0;
+            p.onScanPlan = [&](const ScanPlan&, bool) {
+                ++scans;
+                EXPECT_TRUE(allBack(canvas)) << "the canvas at scan " << scans;
+                // (a bitmap of another size than the canvas takes a copy of it)
+                if (run && run->MemBmp && sameSizeAs(*run->MemBmp, canvas)) {
+                    Surface& mem = *run->MemBmp;
+                    EXPECT_EQ(std::count(mem.pixels().begin(), mem.pixels().end(), canvas.backColor()),
+                              static_cast<long>(mem.pixels().size()))
+                        << "the bitmap at scan " << scans;
+                }
+            };
+            p.onGenerationEnd = [&](Program&, const RunState& rs) {
+                run = &rs;
+                if (!allBack(canvas)) ++drawn;
+                a.act(canvas);
+            };
+            d.run("run 8\n");
+            EXPECT_GE(scans, 8);
+            ASSERT_GT(drawn, 0) << "the scans drew nothing: the case holds nothing";
+        }
 }
 
 // ---- whole runs -----------------------------------------------------------------------

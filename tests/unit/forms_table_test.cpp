@@ -382,6 +382,12 @@ void leanFixed(Push& u) {
 void lanes(Push& u) {
     Draw& d = u.c.d;
     lean(u);
+    // lattice steps 1 to 5: the sources packed in vectors at steps 2 to 4,
+    // one by one at 5
+    u.fine(295, d.in(1, 5));
+    // test divisors whose hits among the moving sums are one to a few (the
+    // hit test by compares), or more (by the table)
+    if (d.chance(50)) u.fine(22, d.pick({90, 99, 127, 170, 255, 300, 1000}));
     if (d.chance(40)) idleSlots(u);
     else if (d.chance(50)) centreSlots(u);
     u.fine(381, u.idle());
@@ -612,8 +618,10 @@ Setup setupOf(uint64_t seed, ScanForm f) {
     Setup su{d.in(3, 9), d.in(3, 9), d.in(4, 8), d.chance(80)};
     if (f == ScanForm::Split && d.chance(50)) su.w = d.in(40, 250);
     // the lanes take a vector of rows at a time: columns of every length
-    // up to several vectors of the widest
-    if (f == ScanForm::Lanes) su.h = d.in(3, 70);
+    // up to several vectors of the widest, and (in half the cases) columns
+    // whose lattice rows are packed a vector of bytes at a time at lattice
+    // steps 2 to 4
+    if (f == ScanForm::Lanes) su.h = d.chance(50) ? d.in(3, 70) : d.in(70, 420);
     return su;
 }
 

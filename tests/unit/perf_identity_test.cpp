@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "bench/settings.h"
+#include "engine/lanes/lane_cell.h"
 #include "engine/run_state.h"
+#include "engine/scan_plan.h"
 #include "tests/driver/driver.h"
 #include "tests/unit/run_values.h"
 
@@ -981,3 +983,73 @@ TEST(PerfIdentity, HeldRuleMixStaysAsRecorded) {
     }
 }
 
+
+namespace {
+
+// A run that takes the lane form: the fines set after start-up, then the
+// settings.
+struct LaneCase {
+    const char* name;
+    uint64_t seed;
+    int w, h;
+    std::vector<std::pair<int, int32_t>> fines;
+    std::string settings;
+    int gens;
+};
+
+// The run's hashes, messages and every value after every generation, with
+// the scan as written or the fast forms on `threads` threads; `laneGens`
+// counts the generations whose plan takes the lane form.
+std::string runLaneCase(const LaneCase& c, bool plain, int threads, long& laneGens) {
+    Driver d(DriverOptions{"", c.seed, c.w, c.h});
+    d.run("load\n");
+    Program& p = d.program();
+    p.SplitWorkFloor = 0; // the split scan on these small canvases too
+    p.workers.setThreads(threads);
+    for (auto [n, v] : c.fines) p.setFine(n, v);
+    d.run(c.settings);
+    p.PlainScan = plain;
+    EveryValue every;
+    p.onGenerationEnd = [&every](Program&, const RunState& rs) { every.add(rs); };
+    p.onScanPlan = [&laneGens](const ScanPlan& plan, bool) { laneGens += plan.takes(ScanForm::Lanes); };
+    const std::string out = d.run("run " + std::to_string(c.gens) + "\n" + Hashes);
+    return out + every.line();
+}
+
+} // namespace
+
+// The lane form on every instruction set the build dispatches to on this
+// processor, forced one by one (the baseline among them, as a processor
+// without AVX2 takes it), with the split's blocks on one, two, three and
+// eight threads: every run leaves what the scan as written leaves (every
+// plane, the canvas, the messages, every run value after every
+// generation), at lattice steps 1 to 5 and where a cell raises in a vector
+// of the lanes (the palette index past the palette).
+TEST(PerfIdentity, TheLaneFormOnEveryTargetAndThreadCountGivesTheScanAsWritten) {
+    const LaneCase cases[] = {
+        {"start-up", 1, 211, 143, {}, "", 6},
+        {"start-up at zoom 1", 2, 160, 120, {{295, 1}}, "", 5},
+        {"start-up at zoom 3", 3, 257, 181, {{295, 3}}, "", 6},
+        {"start-up at zoom 4", 4, 301, 203, {{295, 4}}, "", 6},
+        {"start-up at zoom 5", 5, 333, 211, {{295, 5}}, "", 6},
+        {"chkSeed1", 6, 211, 143, {}, named(1), 6},
+        {"lblClear(31)", 7, 211, 143, {}, named(2), 6},
+        {"the palette index past the palette", 1, 211, 143, {{288, 9}}, "", 6},
+    };
+    const std::vector<int64_t> targets = laneTargets();
+    for (const LaneCase& c : cases) {
+        long plainLanes = 0, lanes = 0;
+        const std::string plain = runLaneCase(c, true, 1, plainLanes);
+        EXPECT_EQ(plainLanes, 0) << c.name;
+        for (int64_t target : targets) {
+            forceLaneTarget(target);
+            for (int threads : {1, 2, 3, 8}) {
+                const std::string fast = runLaneCase(c, false, threads, lanes);
+                EXPECT_EQ(fast, plain) << c.name << " on " << laneTargetName(target) << ", " << threads
+                                       << " threads: the fast forms differ from the scan as written";
+            }
+        }
+        forceLaneTarget(0);
+        EXPECT_GT(lanes, 0) << c.name << ": no generation took the lane form, so the case holds nothing";
+    }
+}
