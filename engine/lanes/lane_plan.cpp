@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/kernel_slots.h"
@@ -318,13 +319,27 @@ const char* LanePlan::refusal(const Program& p, const RunState& rs, const RulesF
     if (!(r.r86 != NoRow || r.fold87 == NoRow)) return "slot 20 (OrxVal86) moves";
     if (!(r.zero15 || r.r15 != NoRow || keeps15(r))) return "slot 23 (OrxVal15) moves";
     if (F[174] == 0 || F[175] == 0 || F[173] == 0) return "a slot's divisor is 0";
-    for (int32_t row : {r.r17, r.r68, r.r15, r.r359, r.r121, r.r292, r.r61, r.r171})
-        if (!kernelKnown(row)) return "a kernel the lanes do not know";
-    if (!r.zero17 && !foldKnown(r.fold18)) return "a fold the lanes do not know";
+    // (a kernel is not a cell set of the lanes: the slot or select it sets)
+    const std::pair<int32_t, const char*> slotKernels[] = {
+        {r.r17, "the kernel of slot 2 (OrxVal17) has no lane form"},
+        {r.r68, "the kernel of OrxVal68 has no lane form"},
+        {r.r15, "the kernel of slot 23 (OrxVal15) has no lane form"},
+        {r.r359, "the kernel of slot 11 (OrxVal359) has no lane form"},
+        {r.r121, "the kernel of OrxVal121 has no lane form"},
+        {r.r292, "the kernel of OrxVal292 has no lane form"},
+        {r.r61, "the kernel of OrxVal61 has no lane form"},
+        {r.r171, "the kernel of OrxVal171 has no lane form"}};
+    for (const auto& [row, why] : slotKernels)
+        if (!kernelKnown(row)) return why;
+    if (!r.zero17 && !foldKnown(r.fold18)) return "the fold of slot 2 (OrxVal17) has no lane form";
     const MorphRows m(p);
     if (wrapAbs(F[298]) >= 2 && m.index == NoRow) return "MorphIndex moves from cell to cell";
-    for (int32_t row : {m.offset, m.index, m.gate, m.mask})
-        if (!kernelKnown(row)) return "a kernel the lanes do not know";
+    const std::pair<int32_t, const char*> morphKernels[] = {{m.offset, "the kernel of MorphOffset has no lane form"},
+                                                            {m.index, "the kernel of MorphIndex has no lane form"},
+                                                            {m.gate, "the kernel of MorphGate has no lane form"},
+                                                            {m.mask, "the kernel of SparseMask has no lane form"}};
+    for (const auto& [row, why] : morphKernels)
+        if (!kernelKnown(row)) return why;
     const bool morphReduces = (m.index != NoRow && m.indexSel >= 2) || (!m.gateZero && m.gate != NoRow) ||
                               (!m.maskZero && m.mask != NoRow) || wrapAbs(F[298]) >= 2;
     if (morphReduces && fr.morphMod.canRaise()) return "MorphMod can raise";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1051,5 +1052,66 @@ TEST(PerfIdentity, TheLaneFormOnEveryTargetAndThreadCountGivesTheScanAsWritten) 
         }
         forceLaneTarget(0);
         EXPECT_GT(lanes, 0) << c.name << ": no generation took the lane form, so the case holds nothing";
+    }
+}
+
+namespace {
+
+// What keeps the lane form off, set after start-up, and a part of the
+// reason the plan must give for it.
+struct RefusedCase {
+    const char* name;
+    std::vector<std::pair<int, int32_t>> fines;
+    std::string settings;
+    const char* says;
+};
+
+} // namespace
+
+// Where a setting keeps the lane form off, the plan's reason for it names
+// that setting's term (the optional term by its name, the switch, the write
+// or the count that has no lane form), at every generation: a reason that
+// names another condition, or none, would send whoever reads the drawn
+// set's figures to the wrong term. The start-up settings themselves take the
+// lanes and give no reason.
+TEST(PerfIdentity, TheLaneFormsReasonNamesWhatKeepsItOff) {
+    const RefusedCase cases[] = {
+        {"start-up", {}, "", ""},
+        {"JunkStep", {}, "set chkJunkOn 1\n", "JunkStep"},
+        {"the BM count", {}, "set chkBM 1\n", "BM count"},
+        {"SinStep", {{126, 3}}, "", "SinStep"},
+        {"chkOrxx", {}, "set chkOrxx 1\n", "chkOrxx"},
+        {"the MainH write", {}, "set chkMainH 1\n", "MainH"},
+        {"the Al count", {}, "set chkAl 1\n", "the Al count"},
+        {"RuleCounter kept", {{231, 1}}, "", "RuleCounter"},
+        {"fifty boxes", {}, named(3), "FreakSpread"},
+        {"slot 2 moving", {{17, 68}}, "", "slot 2 (OrxVal17) moves"},
+        {"XtraStep", {{92, 1}}, "", "XtraStep"},
+        {"a palette size of 0", {{288, 0}}, "", "the palette size can raise"},
+    };
+    for (const RefusedCase& c : cases) {
+        Driver d(DriverOptions{"", 1, 160, 120});
+        d.run("load\n");
+        Program& p = d.program();
+        for (auto [n, v] : c.fines) p.setFine(n, v);
+        d.run(c.settings);
+        std::set<std::string> reasons;
+        long lanes = 0;
+        p.onScanPlan = [&](const ScanPlan& plan, bool) {
+            if (plan.takes(ScanForm::Lanes)) ++lanes;
+            else reasons.insert(plan.reason[static_cast<int>(ScanForm::Lanes)]);
+        };
+        d.run("run 3\n");
+        std::string all;
+        for (const std::string& r : reasons) all += "\n  " + r;
+        if (*c.says == 0) {
+            EXPECT_TRUE(reasons.empty()) << c.name << ": the lanes are refused for" << all;
+            EXPECT_GT(lanes, 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(lanes, 0) << c.name << ": the lanes are taken";
+        ASSERT_FALSE(reasons.empty()) << c.name;
+        for (const std::string& r : reasons)
+            EXPECT_NE(r.find(c.says), std::string::npos) << c.name << ": the reason given is " << r;
     }
 }
